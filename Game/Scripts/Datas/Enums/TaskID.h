@@ -1,0 +1,96 @@
+#pragma once
+// Ids of the "Task" table: task_1 to task_85.
+// Member names are the record ids of the table; values start at base + 1.
+#include "platform/core/Enum.h"
+
+// clang-format off
+#define TASK_ID_LIST(X) \
+    X(None, 80000) \
+    X(task_1, 80001) \
+    X(task_2, 80002) \
+    X(task_3, 80003) \
+    X(task_4, 80004) \
+    X(task_5, 80005) \
+    X(task_6, 80006) \
+    X(task_7, 80007) \
+    X(task_8, 80008) \
+    X(task_9, 80009) \
+    X(task_10, 80010) \
+    X(task_11, 80011) \
+    X(task_12, 80012) \
+    X(task_13, 80013) \
+    X(task_14, 80014) \
+    X(task_15, 80015) \
+    X(task_16, 80016) \
+    X(task_17, 80017) \
+    X(task_18, 80018) \
+    X(task_19, 80019) \
+    X(task_20, 80020) \
+    X(task_21, 80021) \
+    X(task_22, 80022) \
+    X(task_23, 80023) \
+    X(task_24, 80024) \
+    X(task_25, 80025) \
+    X(task_26, 80026) \
+    X(task_27, 80027) \
+    X(task_28, 80028) \
+    X(task_29, 80029) \
+    X(task_30, 80030) \
+    X(task_31, 80031) \
+    X(task_32, 80032) \
+    X(task_33, 80033) \
+    X(task_34, 80034) \
+    X(task_35, 80035) \
+    X(task_36, 80036) \
+    X(task_37, 80037) \
+    X(task_38, 80038) \
+    X(task_39, 80039) \
+    X(task_40, 80040) \
+    X(task_41, 80041) \
+    X(task_42, 80042) \
+    X(task_43, 80043) \
+    X(task_44, 80044) \
+    X(task_45, 80045) \
+    X(task_46, 80046) \
+    X(task_47, 80047) \
+    X(task_48, 80048) \
+    X(task_49, 80049) \
+    X(task_50, 80050) \
+    X(task_51, 80051) \
+    X(task_52, 80052) \
+    X(task_53, 80053) \
+    X(task_54, 80054) \
+    X(task_55, 80055) \
+    X(task_56, 80056) \
+    X(task_57, 80057) \
+    X(task_58, 80058) \
+    X(task_59, 80059) \
+    X(task_60, 80060) \
+    X(task_61, 80061) \
+    X(task_62, 80062) \
+    X(task_63, 80063) \
+    X(task_64, 80064) \
+    X(task_65, 80065) \
+    X(task_66, 80066) \
+    X(task_67, 80067) \
+    X(task_68, 80068) \
+    X(task_69, 80069) \
+    X(task_70, 80070) \
+    X(task_71, 80071) \
+    X(task_72, 80072) \
+    X(task_73, 80073) \
+    X(task_74, 80074) \
+    X(task_75, 80075) \
+    X(task_76, 80076) \
+    X(task_77, 80077) \
+    X(task_78, 80078) \
+    X(task_79, 80079) \
+    X(task_80, 80080) \
+    X(task_81, 80081) \
+    X(task_82, 80082) \
+    X(task_83, 80083) \
+    X(task_84, 80084) \
+    X(task_85, 80085)
+// clang-format on
+
+ENGINE_ENUM(TaskID, int, TASK_ID_LIST)
