@@ -1,0 +1,94 @@
+#pragma once
+// The service lookup: every manager is one instance, made on first request.
+//
+// For a component class: if the scene already holds a component of that class
+// (for example one that arrived with the loaded map), it becomes the service;
+// otherwise a new scene object named after the class carries a new one. For a
+// plain class, an instance is made and kept. Either way the class's creation
+// hook OnServiceInit() (if it has one) runs once, before the first caller gets
+// the service back.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+class ServiceRegistry final : public System {
+public:
+    template <typename T>
+    T* Get() {
+        auto it = entries_.find(typeid(T));
+        if (it != entries_.end()) {
+            if (T* live = static_cast<T*>(it->second.resolve())) return live;
+            entries_.erase(it);  // its object was destroyed: make a new one
+        }
+        return Create<T>();
+    }
+
+    // The service if it exists already; never creates.
+    template <typename T>
+    T* Peek() {
+        auto it = entries_.find(typeid(T));
+        return it == entries_.end() ? nullptr : static_cast<T*>(it->second.resolve());
+    }
+
+    template <typename T>
+    bool Has() {
+        return Peek<T>() != nullptr;
+    }
+
+    // Creation order, for start-up tests and reports.
+    const std::vector<std::string>& CreationLog() const { return creationLog_; }
+
+private:
+    struct Entry {
+        std::shared_ptr<void> owned;  // plain services
+        Handle handle;                // component services
+        void* raw = nullptr;
+        void* resolve() const {
+            if (owned) return raw;
+            return Object::Resolve(handle) ? raw : nullptr;
+        }
+    };
+
+    template <typename T>
+    T* Create() {
+        Entry e;
+        T* instance;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            Scene& scene = Engine::Current().GetScene();
+            instance = scene.FindObjectOfType<T>(true);
+            if (!instance) {
+                GameObject* g = scene.CreateObject(std::string(T::StaticTypeName()));
+                instance = g->AddComponent<T>();
+            }
+            e.handle = static_cast<Object*>(instance)->GetHandle();
+            e.raw = instance;
+            creationLog_.emplace_back(T::StaticTypeName());
+        } else {
+            auto owned = std::make_shared<T>();
+            instance = owned.get();
+            e.owned = owned;
+            e.raw = instance;
+            creationLog_.emplace_back(typeid(T).name());
+        }
+        entries_[typeid(T)] = e;
+        if constexpr (requires(T& t) { t.OnServiceInit(); }) instance->OnServiceInit();
+        return instance;
+    }
+
+    std::unordered_map<std::type_index, Entry> entries_;
+    std::vector<std::string> creationLog_;
+};
+
+template <typename T>
+T* GetService() {
+    return Engine::Current().Get<ServiceRegistry>().Get<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#pragma once
+// Interface controls as a logical model: a rect-transform tree with images,
+// texts, buttons, toggles and canvas groups. Nothing here draws; the desktop
+// front end paints the model, and tests press buttons and read texts directly.
+//
+// Coordinates are canvas units with the origin at the bottom left and y up. The
+// canvas has a reference size (1080 x 1920, portrait); the front end scales it
+// to the window.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Enum.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+struct Rect {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec2 Size() const { return max - min; }
+    glm::vec2 Center() const { return (min + max) * 0.5f; }
+    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+class RectTransform final : public Component {
+    ENGINE_COMPONENT(RectTransform)
+
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 sizeDelta{100.0f};
+
+    void Reflect(Fields& f) override {
+        f("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot);
+        f("anchoredPosition", anchoredPosition)("sizeDelta", sizeDelta);
+    }
+    // The rectangle in canvas units, from the parents' rectangles.
+    Rect CanvasRect() const;
+    // Stretches over the whole parent.
+    void Stretch() {
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        sizeDelta = {0, 0};
+        anchoredPosition = {0, 0};
+    }
+};
+
+#define ENGINE_FILL_METHOD(X) X(Horizontal, 0) X(Vertical, 1) X(Radial360, 4)
+ENGINE_ENUM(FillMethod, int, ENGINE_FILL_METHOD)
+
+// Anything drawn; a raycast target takes pointer presses.
+class Graphic : public Component {
+public:
+    glm::vec4 color{1.0f};
+    bool raycastTarget = true;
+    void Reflect(Fields& f) override { f("color", color)("raycastTarget", raycastTarget); }
+};
+
+class Image final : public Graphic {
+    ENGINE_COMPONENT(Image)
+
+    std::string sprite;  // "Atlas/SpriteName" or a plain name
+    bool filled = false;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+    float fillAmount = 1.0f;
+
+    void Reflect(Fields& f) override {
+        Graphic::Reflect(f);
+        f("sprite", sprite)("filled", filled)("fillMethod", fillMethod)("fillOrigin", fillOrigin);
+        f("fillAmount", fillAmount);
+    }
+    void SetFillAmount(float v) { fillAmount = v < 0 ? 0 : (v > 1 ? 1 : v); }
+};
+
+#define ENGINE_TEXT_ANCHOR(X) X(Left, 0) X(Center, 1) X(Right, 2)
+ENGINE_ENUM(TextAnchor, int, ENGINE_TEXT_ANCHOR)
+
+class Text final : public Graphic {
+    ENGINE_COMPONENT(Text)
+
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 36.0f;
+    TextAnchor alignment = TextAnchor::Center;
+    bool outline = false;
+
+    void Reflect(Fields& f) override {
+        Graphic::Reflect(f);
+        f("text", text)("fontSize", fontSize)("alignment", alignment)("outline", outline);
+    }
+};
+
+// Fades and blocks a subtree.
+class CanvasGroup final : public Component {
+    ENGINE_COMPONENT(CanvasGroup)
+
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    void Reflect(Fields& f) override { f("alpha", alpha)("interactable", interactable)("blocksRaycasts", blocksRaycasts); }
+};
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    void Reflect(Fields& f) override { f("interactable", interactable); }
+    // Interactable here and in every canvas group above, and active.
+    bool IsInteractable() const;
+};
+
+class Button final : public Selectable {
+    ENGINE_COMPONENT(Button)
+
+    using Listener = std::function<void()>;
+    void AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    size_t ListenerCount() const { return listeners_.size(); }
+    // A press and release on the button: calls the listeners if interactable.
+    bool Press();
+
+private:
+    std::vector<Listener> listeners_;
+};
+
+class Toggle final : public Selectable {
+    ENGINE_COMPONENT(Toggle)
+
+    bool isOn = false;
+    void Reflect(Fields& f) override {
+        Selectable::Reflect(f);
+        f("isOn", isOn);
+    }
+    void AddListener(std::function<void(bool)> fn) { listeners_.push_back(std::move(fn)); }
+    void SetIsOn(bool on, bool notify = true);
+    bool Press();
+
+private:
+    std::vector<std::function<void(bool)>> listeners_;
+};
+
+// A scrolling list: content is the child "Content"; normalized position 1 is the top.
+class ScrollRect final : public Component {
+    ENGINE_COMPONENT(ScrollRect)
+
+    bool vertical = true;
+    float normalizedPosition = 1.0f;
+    void Reflect(Fields& f) override { f("vertical", vertical)("normalizedPosition", normalizedPosition); }
+};
+
+// The root of the interface: owns the layer roots panels are opened on, knows
+// the canvas size and answers pointer questions.
+class UIRoot final : public Component {
+    ENGINE_COMPONENT(UIRoot)
+
+    static UIRoot& Get();  // made on first use in the current scene
+    static UIRoot* Peek();
+
+    glm::vec2 referenceSize{1080.0f, 1920.0f};
+    glm::vec2 CanvasSize() const { return canvasSize_; }
+    // The window's size in pixels; the canvas keeps the reference height's
+    // proportion by matching width or height, whichever fits.
+    void SetScreenSize(glm::vec2 pixels);
+    glm::vec2 ScreenSize() const { return screenSize_; }
+    float ScaleFactor() const { return scale_; }
+    glm::vec2 ScreenToCanvas(glm::vec2 pixelsYUp) const { return pixelsYUp / scale_; }
+
+    // The layer object for a drawing order (made on first use; higher draws above).
+    GameObject& LayerRoot(int order);
+
+    // Topmost raycast target under the canvas point, or none.
+    Graphic* Raycast(glm::vec2 canvasPoint) const;
+    bool IsPointerOverUI(glm::vec2 canvasPoint) const { return Raycast(canvasPoint) != nullptr; }
+
+    // Pointer presses: a press and a release on the same button is a click.
+    // Return true when the point is over a control (the world must not see it).
+    bool PointerDown(glm::vec2 canvasPoint);
+    bool PointerUp(glm::vec2 canvasPoint);
+    // PointerDown + PointerUp at the same point.
+    bool Tap(glm::vec2 canvasPoint);
+
+    // Changes to the tree, for painters that cache.
+    uint64_t Version() const { return version_; }
+    void Touch() { ++version_; }
+
+private:
+    glm::vec2 canvasSize_{1080.0f, 1920.0f};
+    glm::vec2 screenSize_{1080.0f, 1920.0f};
+    float scale_ = 1.0f;
+    Ref<Selectable> pressed_;
+    uint64_t version_ = 1;
+};
+
+// Looks up a control below `root` by path ("Bottom/Btn_Study").
+template <typename T>
+T* FindControl(GameObject& root, std::string_view path) {
+    GameObject* g = root.FindByPath(path);
+    return g ? g->GetComponent<T>() : nullptr;
+}
+
+void RegisterUIComponents();
+
+}  // namespace engine
