@@ -1,1 +1,150 @@
-// placeholder until the SQLite store lands
+// Choosing and opening the store the game runs on, and where it lives.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/store/SqlitePreferences.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// "<path>.corrupt-20240131-154500", with "-2", "-3", ... if that name is taken.
+std::string AsideName(const std::string& path) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string name = base;
+    for (int n = 2; Exists(name) || Exists(name + "-wal"); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+std::unique_ptr<Preferences> InMemory(const std::vector<SqlitePreferences::Entry>& entries) {
+    auto memory = std::make_unique<MemoryPreferences>();
+    for (const auto& e : entries) {
+        if (const int* i = std::get_if<int>(&e.value)) {
+            memory->SetInt(e.key, *i);
+        } else if (const float* f = std::get_if<float>(&e.value)) {
+            memory->SetFloat(e.key, *f);
+        } else {
+            memory->SetString(e.key, std::get<std::string>(e.value));
+        }
+    }
+    return memory;
+}
+
+// Moves the damaged file (and its write-ahead log) out of the way, keeping every
+// byte, then builds a fresh store at `path` from whatever could still be read.
+std::unique_ptr<Preferences> SetAsideAndStartFresh(const std::string& path, const std::string& why) {
+    const std::string aside = AsideName(path);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        const std::string err = std::strerror(errno);
+        auto rescued = SqlitePreferences::ReadAll(path);
+        Log::Error(Cat("store: ", path, " is damaged (", why, ") and could not be moved aside (", err,
+                       "); playing on ", rescued.size(),
+                       " rescued entries in memory, progress of this session will not be kept"));
+        return InMemory(rescued);
+    }
+    if (Exists(path + "-wal") && std::rename((path + "-wal").c_str(), (aside + "-wal").c_str()) != 0) {
+        // A log left at `path` would be replayed into the new store: put everything
+        // back as it was and keep out of the file.
+        const std::string err = std::strerror(errno);
+        std::rename(aside.c_str(), path.c_str());
+        auto rescued = SqlitePreferences::ReadAll(path);
+        Log::Error(Cat("store: ", path, " is damaged (", why, ") and its log could not be moved aside (", err,
+                       "); playing on ", rescued.size(),
+                       " rescued entries in memory, progress of this session will not be kept"));
+        return InMemory(rescued);
+    }
+    // The shared-memory index only describes the old log; it holds no data.
+    ::unlink((path + "-shm").c_str());
+
+    auto rescued = SqlitePreferences::ReadAll(aside);
+    ::unlink((aside + "-shm").c_str());  // made by the read above, if at all
+
+    SqlitePreferences::OpenStatus status;
+    std::string message;
+    auto fresh = SqlitePreferences::Open(path, &status, &message);
+    if (!fresh) {
+        Log::Error(Cat("store: ", path, " is damaged (", why, "); kept it as ", aside,
+                       " but cannot create a new store there (", message, "); playing on ", rescued.size(),
+                       " rescued entries in memory, progress of this session will not be kept"));
+        return InMemory(rescued);
+    }
+    fresh->Import(rescued);
+    Log::Error(Cat("store: ", path, " is damaged (", why, "); kept it as ", aside, " and started a fresh store with the ",
+                   rescued.size(), " entries that could still be read"));
+    return fresh;
+}
+
+}  // namespace
+
+std::unique_ptr<Preferences> OpenPreferences(const std::string& path) {
+    if (path == ":memory:") {
+        Log::Info("store: in memory, nothing will be kept");
+        return std::make_unique<MemoryPreferences>();
+    }
+    if (path.empty()) {
+        Log::Error("store: no save path given; playing in memory, progress will not be kept");
+        return std::make_unique<MemoryPreferences>();
+    }
+    SqlitePreferences::OpenStatus status;
+    std::string message;
+    auto prefs = SqlitePreferences::Open(path, &status, &message);
+    if (prefs) {
+        Log::Info(Cat("store: ", path, " (", prefs->Count(), " entries)"));
+        return prefs;
+    }
+    switch (status) {
+        case SqlitePreferences::OpenStatus::Damaged: return SetAsideAndStartFresh(path, message);
+        case SqlitePreferences::OpenStatus::ReadOnly: {
+            auto rescued = SqlitePreferences::ReadAll(path);
+            Log::Error(Cat("store: ", path, " cannot be written (", message, "); playing on its ", rescued.size(),
+                           " entries in memory, progress of this session will not be kept"));
+            return InMemory(rescued);
+        }
+        case SqlitePreferences::OpenStatus::CannotOpen:
+        case SqlitePreferences::OpenStatus::Ok: break;
+    }
+    Log::Error(Cat("store: cannot open ", path, " (", message,
+                   "); playing in memory, progress of this session will not be kept"));
+    return std::make_unique<MemoryPreferences>();
+}
+
+std::string DefaultSavePath() {
+    fs::path folder;
+    // The base directory specification: a relative XDG_DATA_HOME is invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
+        folder = fs::path(xdg) / "quarry";
+    } else if (home && *home) {
+        folder = fs::path(home) / ".local" / "share" / "quarry";
+    } else {
+        Log::Warning("store: neither XDG_DATA_HOME nor HOME is set; saving to quarry.db in the working folder");
+        return "quarry.db";
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) Log::Error(Cat("store: cannot create ", folder.string(), ": ", ec.message()));
+    return (folder / "quarry.db").string();
+}
+
+}  // namespace engine
