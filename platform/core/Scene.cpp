@@ -49,9 +49,16 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
 
 // ---------------------------------------------------------------- Transform
 
+namespace {
+uint64_t g_transformChanges = 1;
+}
+
+uint64_t Transform::GlobalVersion() { return g_transformChanges; }
+
 void Transform::MarkDirty() {
     dirty_ = true;
     ++version_;
+    ++g_transformChanges;
     for (const auto& child : owner_.Children()) child->GetTransform().MarkDirty();
 }
 

@@ -74,6 +74,9 @@ public:
     // Changes tag: the world matrix version moves on at every change of this
     // transform or an ancestor, so caches (renderers, colliders) can tell.
     uint64_t Version() const;
+    // Moves on whenever any transform anywhere changes: a cheap "did anything
+    // move since I last looked" test for spatial caches (physics broad phase).
+    static uint64_t GlobalVersion();
 
 private:
     friend class GameObject;
