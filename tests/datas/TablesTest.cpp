@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Scripts/Datas/TableReader.h"
-#include "TempContent.h"
 #include "Game/Scripts/Datas/Tables.h"
+#include "TempContent.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 
@@ -15,7 +15,9 @@ namespace {
 
 class RootGuard {
 public:
-    explicit RootGuard(std::string root) : old_(engine::DataFolder::Root()) { engine::DataFolder::SetRoot(std::move(root)); }
+    explicit RootGuard(std::string root) : old_(engine::DataFolder::Root()) {
+        engine::DataFolder::SetRoot(std::move(root));
+    }
     ~RootGuard() { engine::DataFolder::SetRoot(old_); }
 
 private:
@@ -64,7 +66,8 @@ TEST(Tables, ShippedContentLoadsEveryRowInOrder) {
     ASSERT_NE(day1, nullptr);
     ASSERT_GE(day1->RewardDatas.size(), 2u);
     EXPECT_GT(day1->RewardDatas[0].RewardNum, 0);
-    EXPECT_GT(t.GetOnlineRewardData("online_4")->TargetMinutes, t.GetOnlineRewardData(OnlineRewardID::online_1)->TargetMinutes);
+    EXPECT_GT(t.GetOnlineRewardData("online_4")->TargetMinutes,
+              t.GetOnlineRewardData(OnlineRewardID::online_1)->TargetMinutes);
 }
 
 TEST(Tables, LookupThatFindsNothingWarnsWithTheRecordTypeAndReturnsNone) {
@@ -115,10 +118,9 @@ TEST(TableReader, MemberNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(studies[0].Type, 2);
 
     // Nested gift records too.
-    auto online = ParseTable<OnlineRewardData>(
-        "OnlineReward", R"([{"ID": "online_1", "targetminutes": 5,
+    auto online = ParseTable<OnlineRewardData>("OnlineReward", R"([{"ID": "online_1", "targetminutes": 5,
                             "rewarddatas": [{"iconname": "m", "REWARDTYPE": 1, "rewardNum": 20}, {"RewardType": 2}]}])",
-        problems);
+                                               problems);
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(online.size(), 1u);
     EXPECT_EQ(online[0].TargetMinutes, 5);
@@ -174,7 +176,8 @@ TEST(TableReader, WrongTypedMemberKeepsItsEmptyValueAndTheRestOfTheRecord) {
         EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
     }
     std::vector<std::string> problems;
-    auto studies = ParseTable<StudyData>("Study", R"([{"ID": "价格", "price": [1, "two", 3], "BaseValue": 4}])", problems);
+    auto studies = ParseTable<StudyData>(
+        "Study", R"([{"ID": "价格", "price": [1, "two", 3], "BaseValue": 4}])", problems);
     ASSERT_EQ(studies.size(), 1u);
     EXPECT_TRUE(studies[0].price.empty());  // never half a list
     EXPECT_EQ(studies[0].BaseValue, 4);
@@ -199,12 +202,12 @@ TEST(TableReader, UnlockKindReadsByNameOrNumber) {
 
 TEST(TableReader, TextThatIsNotAnArrayOfObjectsGivesAnEmptyTable) {
     const char* cases[] = {
-        "",                                   // empty file
-        "[{\"ID\": \"Area1\",",               // cut short
-        "{\"ID\": \"Area1\"}",                // one object, not a list
-        "[{\"ID\": \"Area1\"}, 5]",           // a row that is not an object, after a good one
+        "",                                    // empty file
+        "[{\"ID\": \"Area1\",",                // cut short
+        "{\"ID\": \"Area1\"}",                 // one object, not a list
+        "[{\"ID\": \"Area1\"}, 5]",            // a row that is not an object, after a good one
         "[{\"ID\": \"Area1\"}, [\"Area2\"]]",  // a nested list as a row
-        "\"Area\"",                           // a bare text
+        "\"Area\"",                            // a bare text
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -234,7 +237,8 @@ TEST(Tables, MissingOrMalformedTablesAreEmptyAndEveryLookupReturnsNone) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "JsonData/Study.json\" is not a JSON array"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "JsonData/Task.json\" row 2 is not a JSON object"));
     for (const char* name : {"DailyReward", "Level", "OnlineReward"})
-        EXPECT_TRUE(log.Contains(LogLevel::Error, engine::Cat("JsonData/", name, ".json\" is missing"))) << name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, engine::Cat("JsonData/", name, ".json\" is missing")))
+            << name;
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 6u);
 
     EXPECT_TRUE(t.AreaDatas().empty());
@@ -274,7 +278,8 @@ TEST(Tables, MissingOrMalformedTablesAreEmptyAndEveryLookupReturnsNone) {
 TEST(Tables, SwappingAreaRowsSwapsWhatPositionLookupsSee) {
     std::vector<std::string> problems;
     auto rows = ParseTable<AreaData>(
-        "Area", R"([{"ID": "Area2", "Block_Capacity": 20}, {"ID": "Area1", "Block_Capacity": 10}])", problems);
+        "Area", R"([{"ID": "Area2", "Block_Capacity": 20}, {"ID": "Area1", "Block_Capacity": 10}])",
+        problems);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Block_Capacity, 20);  // position, not id, decides an area's row
 }

@@ -1,15 +1,15 @@
 #pragma once
 // A scratch data folder for one test: empty, or a copy of the shipped content, with
 // files written or edited in place. The data folder points at it while it lives.
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "platform/core/DataFolder.h"
 

@@ -19,7 +19,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& needle) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(needle) != std::string::npos; });
 }
 
 // Index of the row whose member `key` equals `value`.
@@ -47,7 +48,7 @@ TEST(ValidateTables, ShippedContentFolderItself) {
 struct BrokenCase {
     const char* name;
     std::function<void(TempContent&)> breakIt;
-    std::vector<std::string> expected;  // each must appear in some line
+    std::vector<std::string> expected;     // each must appear in some line
     std::vector<std::string> absent = {};  // none may appear
 };
 
@@ -89,25 +90,34 @@ const std::vector<BrokenCase>& Cases() {
          {"research-panel items must come before"}},
         {"main-screen group out of order",
          [](TempContent& c) {
-             EditRows(c, "Study", [](ordered_json& r) { std::swap(r[RowOf(r, "ID", "价格")], r[RowOf(r, "ID", "速度")]); });
+             EditRows(c, "Study", [](ordered_json& r) {
+                 std::swap(r[RowOf(r, "ID", "价格")], r[RowOf(r, "ID", "速度")]);
+             });
          },
-         {"item 1 of group \"主页\" is \"速度\", expected \"价格\"", "item 2 of group \"主页\" is \"价格\", expected \"速度\""}},
+         {"item 1 of group \"主页\" is \"速度\", expected \"价格\"",
+          "item 2 of group \"主页\" is \"价格\", expected \"速度\""}},
         {"research item missing",
-         [](TempContent& c) { EditRows(c, "Study", [](ordered_json& r) { r.erase(RowOf(r, "ID", "双倍概率")); }); },
+         [](TempContent& c) {
+             EditRows(c, "Study", [](ordered_json& r) { r.erase(RowOf(r, "ID", "双倍概率")); });
+         },
          {"Study: 16 rows, expected 17", "Study: no row for \"双倍概率\""}},
         {"research item without prices",
          [](TempContent& c) {
-             EditRows(c, "Study", [](ordered_json& r) { r[RowOf(r, "ID", "雇佣")]["price"] = ordered_json::array(); });
+             EditRows(c, "Study",
+                      [](ordered_json& r) { r[RowOf(r, "ID", "雇佣")]["price"] = ordered_json::array(); });
          },
          {"Study 雇佣: empty price list"}},
         {"research discount reaches zero",
          [](TempContent& c) {
-             EditRows(c, "Study", [](ordered_json& r) { r[RowOf(r, "ID", "减少研究花费")]["BuffValue"] = 0.1; });
+             EditRows(c, "Study",
+                      [](ordered_json& r) { r[RowOf(r, "ID", "减少研究花费")]["BuffValue"] = 0.1; });
          },
          {"Study 减少研究花费: the cost factor reaches"}},
         {"lock speed passes the water time",
          [](TempContent& c) {
-             EditRows(c, "Study", [](ordered_json& r) { r[RowOf(r, "ID", "一到三条水闸的过闸速度")]["BuffValue"] = 0.1; });
+             EditRows(c, "Study", [](ordered_json& r) {
+                 r[RowOf(r, "ID", "一到三条水闸的过闸速度")]["BuffValue"] = 0.1;
+             });
          },
          {"Study 一到三条水闸的过闸速度: at its maximum level it takes 2 s off a water move of 1.5 s"}},
         {"task stage gap",
@@ -130,16 +140,22 @@ const std::vector<BrokenCase>& Cases() {
          [](TempContent& c) { EditRows(c, "Task", [](ordered_json& r) { r[3]["NeedCount"] = 150; }); },
          {"Task task_4: needs player level 150, the highest is 100"}},
         {"daily gift with one option",
-         [](TempContent& c) { EditRows(c, "DailyReward", [](ordered_json& r) { r[2]["RewardDatas"].erase(1); }); },
+         [](TempContent& c) {
+             EditRows(c, "DailyReward", [](ordered_json& r) { r[2]["RewardDatas"].erase(1); });
+         },
          {"DailyReward daily_3: 1 gift options, at least 2 needed"}},
         {"broken online gift fixture",
-         [](TempContent& c) { c.CopyIn(QUARRY_TEST_DATA_DIR "/tables/broken/OnlineReward.json", "JsonData/OnlineReward.json"); },
+         [](TempContent& c) {
+             c.CopyIn(QUARRY_TEST_DATA_DIR "/tables/broken/OnlineReward.json", "JsonData/OnlineReward.json");
+         },
          {"OnlineReward online_1: 1 gift options, at least 2 needed",
           "OnlineReward online_3: TargetMinutes 10 must be above the previous gift's 10",
           "OnlineReward online_4 option 1: RewardType 3 must be 1 (money) or 2 (diamonds)",
           "OnlineReward online_4 option 1: RewardNum 0 must be above 0"}},
         {"malformed table fixture",
-         [](TempContent& c) { c.CopyIn(QUARRY_TEST_DATA_DIR "/tables/broken/Study.json", "JsonData/Study.json"); },
+         [](TempContent& c) {
+             c.CopyIn(QUARRY_TEST_DATA_DIR "/tables/broken/Study.json", "JsonData/Study.json");
+         },
          {"table \"JsonData/Study.json\" is not valid JSON", "Study: 0 rows, expected 17"},
          // The missing rows are reported once, not again as missing keys or broken tasks.
          {"Localization: no key", "names no research item"}},
@@ -148,12 +164,15 @@ const std::vector<BrokenCase>& Cases() {
          {"table \"JsonData/Fossil.json\" is missing or unreadable", "Fossil: 0 rows, expected 10"}},
         {"wrong-typed member",
          [](TempContent& c) { EditRows(c, "Area", [](ordered_json& r) { r[0]["DrillTime"] = "slow"; }); },
-         {"Area row 1: member \"DrillTime\" is not a whole number", "Area Area1: DrillTime 0 must be above 0"}},
+         {"Area row 1: member \"DrillTime\" is not a whole number",
+          "Area Area1: DrillTime 0 must be above 0"}},
         {"tuning values broken (fixture)",
          [](TempContent& c) {
-             c.CopyIn(QUARRY_TEST_DATA_DIR "/tables/broken/MotionEffectManager.json", "Configs/MotionEffectManager.json");
+             c.CopyIn(QUARRY_TEST_DATA_DIR "/tables/broken/MotionEffectManager.json",
+                      "Configs/MotionEffectManager.json");
          },
-         {"tuning value \"运输车与方块的倍率\" is missing", "tuning value \"机械臂一次运送的土块堆容量\" is 0.5",
+         {"tuning value \"运输车与方块的倍率\" is missing",
+          "tuning value \"机械臂一次运送的土块堆容量\" is 0.5",
           "tuning value \"钻机工作次数\" is 2.5; expected a whole number",
           "\"海面上升的y轴坐标\" (-8) must be above \"海面初始的y轴坐标\" (0)",
           "\"船只生成间隔时间\" appears twice", "\"运河宽度\" is not a CustomDataID name"}},
@@ -201,7 +220,8 @@ TEST(ValidateTables, NamesEachProblemOfABrokenCopy) {
         for (const auto& want : c.expected)
             EXPECT_TRUE(HasLine(lines, want)) << "missing: " << want << "\ngot:\n" << Joined(lines);
         for (const auto& unwanted : c.absent)
-            EXPECT_FALSE(HasLine(lines, unwanted)) << "unexpected: " << unwanted << "\ngot:\n" << Joined(lines);
+            EXPECT_FALSE(HasLine(lines, unwanted)) << "unexpected: " << unwanted << "\ngot:\n"
+                                                   << Joined(lines);
     }
 }
 
@@ -221,7 +241,8 @@ TEST(ValidateTables, OneLinePerProblem) {
 TEST(ValidateTables, EmptyFolderReportsEveryFileAndDoesNotCrash) {
     TempContent folder;
     auto lines = ValidateTables();
-    for (const char* file : {"Area", "DailyReward", "Fossil", "Level", "OnlineReward", "Study", "Task", "Localization"})
+    for (const char* file :
+         {"Area", "DailyReward", "Fossil", "Level", "OnlineReward", "Study", "Task", "Localization"})
         EXPECT_TRUE(HasLine(lines, std::string("JsonData/") + file + ".json\" is missing")) << file;
     for (const char* file : {"GameConfig", "TestConfig", "MotionEffectManager"})
         EXPECT_TRUE(HasLine(lines, std::string("Configs/") + file + ".json\" is missing")) << file;

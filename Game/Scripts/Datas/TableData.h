@@ -33,8 +33,8 @@ struct FossilData : BaseData {
     double Price_money = 0;
     double Price_Diamond = 0;
     double Revenue = 0;
-    int Bone = 0;            // informative; the booth's model decides its bone need
-    std::string LinkBooth;   // id of the booth that must be unlocked first ("" for none)
+    int Bone = 0;           // informative; the booth's model decides its bone need
+    std::string LinkBooth;  // id of the booth that must be unlocked first ("" for none)
     // Run-time unlock kind; the museum overwrites it from the stored kind at start.
     UnLockType EnumUnLockType = UnLockType::MONEY;
 };
@@ -42,13 +42,13 @@ struct FossilData : BaseData {
 // One per research item.
 struct StudyData : BaseData {
     std::string IconName;
-    std::string Des;             // localisation key of the description
-    std::vector<double> price;   // price of each level; its length is the maximum level
-    double BaseValue = 0;        // effect at level 0
-    double BuffValue = 0;        // change of the effect per level
-    int IsEpic = 0;              // 1: priced in diamonds
-    int Type = 0;                // category, carried only
-    std::string TargetGroup;     // "主页", "化石馆" or another group (the research panel)
+    std::string Des;            // localisation key of the description
+    std::vector<double> price;  // price of each level; its length is the maximum level
+    double BaseValue = 0;       // effect at level 0
+    double BuffValue = 0;       // change of the effect per level
+    int IsEpic = 0;             // 1: priced in diamonds
+    int Type = 0;               // category, carried only
+    std::string TargetGroup;    // "主页", "化石馆" or another group (the research panel)
 };
 
 // One per task.
@@ -57,7 +57,7 @@ struct TaskData : BaseData {
     int Type = 0;          // 1 buildings, 2 research level of TargetID, 3 player level, 4 diamonds
     std::string TargetID;  // research id for type 2
     int NeedCount = 0;
-    int RewardType = 0;    // 1 money, otherwise diamonds
+    int RewardType = 0;  // 1 money, otherwise diamonds
     int Reward = 0;
     std::string BuildingID;  // carried only
     int StateID = 0;         // the stage (numbered from 1)

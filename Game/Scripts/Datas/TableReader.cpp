@@ -60,7 +60,8 @@ const ordered_json* RecordReader::Find(std::string_view name) const {
 }
 
 void RecordReader::Problem(std::string_view name, std::string_view expected) {
-    std::string line = engine::Cat(where_, ": member \"", name, "\" is not ", expected, "; it keeps its empty value");
+    std::string line =
+        engine::Cat(where_, ": member \"", name, "\" is not ", expected, "; it keeps its empty value");
     engine::Log::Warning(line);
     problems_.push_back(std::move(line));
 }
@@ -240,7 +241,9 @@ void ReadRecord(RecordReader& r, RewardData& d) {
     r.Read("RewardNum", d.RewardNum);
 }
 
-std::string TablePath(std::string_view name) { return engine::Cat("JsonData/", name, ".json"); }
+std::string TablePath(std::string_view name) {
+    return engine::Cat("JsonData/", name, ".json");
+}
 
 bool ParseTableRows(std::string_view name, std::string_view text, std::vector<std::string>& problems,
                     const std::function<void(RecordReader&)>& readRow) {
@@ -273,7 +276,8 @@ std::optional<std::string> ReadTableText(std::string_view name, std::vector<std:
     const std::string path = TablePath(name);
     auto text = engine::DataFolder::ReadText(path);
     if (!text) {
-        AddError(problems, engine::Cat("table \"", path, "\" is missing or unreadable; the table stays empty"));
+        AddError(problems,
+                 engine::Cat("table \"", path, "\" is missing or unreadable; the table stays empty"));
         return std::nullopt;
     }
     return text;

@@ -12,12 +12,11 @@
 //    empty value and the rest of the record (a warning line).
 // Every such line is also returned to the caller as a problem, for content validation.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Game/Scripts/Datas/TableData.h"
 

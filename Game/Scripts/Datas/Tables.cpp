@@ -17,7 +17,8 @@ T* FindById(std::vector<T>& rows, std::string_view id, std::string_view typeName
 template <typename T>
 T* FindAt(std::vector<T>& rows, size_t index, std::string_view typeName) {
     if (index < rows.size()) return &rows[index];
-    engine::Log::Warning(engine::Cat(typeName, " table has no row ", index, " (it has ", rows.size(), " rows)"));
+    engine::Log::Warning(
+        engine::Cat(typeName, " table has no row ", index, " (it has ", rows.size(), " rows)"));
     return nullptr;
 }
 
@@ -36,22 +37,24 @@ bool Tables::Load() {
     return m_Problems.empty();
 }
 
-#define QUARRY_TABLE_LOOKUP_DEFS(Name, IdEnum)                                                   \
-    Name##Data* Tables::Get##Name##Data(std::string_view id) {                                   \
-        return FindById(m_##Name##Datas, id, #Name "Data");                                      \
-    }                                                                                            \
-    const Name##Data* Tables::Get##Name##Data(std::string_view id) const {                       \
-        return const_cast<Tables*>(this)->Get##Name##Data(id);                                   \
-    }                                                                                            \
-    Name##Data* Tables::Get##Name##Data(IdEnum id) { return Get##Name##Data(engine::EnumName(id)); } \
-    const Name##Data* Tables::Get##Name##Data(IdEnum id) const {                                 \
-        return Get##Name##Data(engine::EnumName(id));                                            \
-    }                                                                                            \
-    Name##Data* Tables::Get##Name##DataAt(size_t index) {                                        \
-        return FindAt(m_##Name##Datas, index, #Name "Data");                                     \
-    }                                                                                            \
-    const Name##Data* Tables::Get##Name##DataAt(size_t index) const {                            \
-        return const_cast<Tables*>(this)->Get##Name##DataAt(index);                              \
+#define QUARRY_TABLE_LOOKUP_DEFS(Name, IdEnum)                             \
+    Name##Data* Tables::Get##Name##Data(std::string_view id) {             \
+        return FindById(m_##Name##Datas, id, #Name "Data");                \
+    }                                                                      \
+    const Name##Data* Tables::Get##Name##Data(std::string_view id) const { \
+        return const_cast<Tables*>(this)->Get##Name##Data(id);             \
+    }                                                                      \
+    Name##Data* Tables::Get##Name##Data(IdEnum id) {                       \
+        return Get##Name##Data(engine::EnumName(id));                      \
+    }                                                                      \
+    const Name##Data* Tables::Get##Name##Data(IdEnum id) const {           \
+        return Get##Name##Data(engine::EnumName(id));                      \
+    }                                                                      \
+    Name##Data* Tables::Get##Name##DataAt(size_t index) {                  \
+        return FindAt(m_##Name##Datas, index, #Name "Data");               \
+    }                                                                      \
+    const Name##Data* Tables::Get##Name##DataAt(size_t index) const {      \
+        return const_cast<Tables*>(this)->Get##Name##DataAt(index);        \
     }
 
 QUARRY_TABLE_LOOKUP_DEFS(Area, AreaID)

@@ -27,15 +27,19 @@
 // Declares, for one table: the list property `Name##Datas()`, `GetAll##Name##Data()`,
 // `Get##Name##Data(IdEnum)`, `Get##Name##Data(text)` and `Get##Name##DataAt(position)`,
 // each in a const and a non-const form.
-#define QUARRY_TABLE_LOOKUPS(Name, IdEnum)                                                  \
-    const std::vector<Name##Data>& Name##Datas() const { return m_##Name##Datas; }              \
-    const std::vector<Name##Data>& GetAll##Name##Data() const { return m_##Name##Datas; }       \
-    const Name##Data* Get##Name##Data(IdEnum id) const;                                      \
-    Name##Data* Get##Name##Data(IdEnum id);                                                  \
-    const Name##Data* Get##Name##Data(std::string_view id) const;                            \
-    Name##Data* Get##Name##Data(std::string_view id);                                        \
-    /* 0-based position in file order; nullptr (with a warning) past the end. */             \
-    const Name##Data* Get##Name##DataAt(size_t index) const;                                 \
+#define QUARRY_TABLE_LOOKUPS(Name, IdEnum)                                       \
+    const std::vector<Name##Data>& Name##Datas() const {                         \
+        return m_##Name##Datas;                                                  \
+    }                                                                            \
+    const std::vector<Name##Data>& GetAll##Name##Data() const {                  \
+        return m_##Name##Datas;                                                  \
+    }                                                                            \
+    const Name##Data* Get##Name##Data(IdEnum id) const;                          \
+    Name##Data* Get##Name##Data(IdEnum id);                                      \
+    const Name##Data* Get##Name##Data(std::string_view id) const;                \
+    Name##Data* Get##Name##Data(std::string_view id);                            \
+    /* 0-based position in file order; nullptr (with a warning) past the end. */ \
+    const Name##Data* Get##Name##DataAt(size_t index) const;                     \
     Name##Data* Get##Name##DataAt(size_t index);
 
 class Tables {

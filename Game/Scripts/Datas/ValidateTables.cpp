@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-
-#include <nlohmann/json.hpp>
 
 #include "Game/Scripts/Datas/Enums/CustomDataID.h"
 #include "Game/Scripts/Datas/TableReader.h"
@@ -34,7 +33,7 @@ constexpr std::string_view kCodeKeys[] = {
 };
 
 constexpr std::string_view kRequiredTuning[] = {
-    "机械臂一次运送的土块堆容量", "钻机工作次数",     "钻机工作时间",      "海面上升的y轴坐标",
+    "机械臂一次运送的土块堆容量", "钻机工作次数",     "钻机工作时间",       "海面上升的y轴坐标",
     "海面初始的y轴坐标",          "船只生成间隔时间", "运输车与方块的倍率",
 };
 
@@ -54,7 +53,8 @@ void CheckIds(Report& report, std::string_view table, const std::vector<Row>& ro
     if (rows.size() != expected) report(table, ": ", rows.size(), " rows, expected ", expected);
     for (size_t i = 0; i < rows.size() && i < expected; ++i) {
         std::string_view want = entries[i + 1].second;
-        if (rows[i].ID != want) report(table, " row ", i + 1, ": id \"", rows[i].ID, "\", expected \"", want, "\"");
+        if (rows[i].ID != want)
+            report(table, " row ", i + 1, ": id \"", rows[i].ID, "\", expected \"", want, "\"");
     }
 }
 
@@ -62,19 +62,24 @@ template <typename Row>
 void CheckUniqueIds(Report& report, std::string_view table, const std::vector<Row>& rows) {
     std::set<std::string> seen;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].ID.empty()) report(table, " row ", i + 1, ": empty id");
+        if (rows[i].ID.empty())
+            report(table, " row ", i + 1, ": empty id");
         else if (!seen.insert(rows[i].ID).second)
-            report(table, " row ", i + 1, ": id \"", rows[i].ID, "\" appears twice (only the first is found)");
+            report(table, " row ", i + 1, ": id \"", rows[i].ID,
+                   "\" appears twice (only the first is found)");
     }
 }
 
-bool Finite(double v) { return std::isfinite(v); }
+bool Finite(double v) {
+    return std::isfinite(v);
+}
 
 void CheckAreas(Report& report, const Tables& t) {
     CheckIds<AreaID>(report, "Area", t.AreaDatas());
     for (size_t i = 0; i < t.AreaDatas().size(); ++i) {
         const auto& a = t.AreaDatas()[i];
-        if (a.Block_Capacity <= 0) report("Area ", a.ID, ": Block_Capacity ", a.Block_Capacity, " must be above 0");
+        if (a.Block_Capacity <= 0)
+            report("Area ", a.ID, ": Block_Capacity ", a.Block_Capacity, " must be above 0");
         if (a.DrillTime <= 0) report("Area ", a.ID, ": DrillTime ", a.DrillTime, " must be above 0");
     }
 }
@@ -83,10 +88,12 @@ void CheckLevels(Report& report, const Tables& t) {
     const auto& rows = t.LevelDatas();
     CheckIds<LevelID>(report, "Level", rows);
     if (!rows.empty() && rows[0].Exp != 0)
-        report("Level ", rows[0].ID, ": Exp ", rows[0].Exp, ", expected 0 (level 1 starts with no experience)");
+        report("Level ", rows[0].ID, ": Exp ", rows[0].Exp,
+               ", expected 0 (level 1 starts with no experience)");
     for (size_t i = 1; i < rows.size(); ++i) {
         if (!Finite(rows[i].Exp) || rows[i].Exp <= rows[i - 1].Exp)
-            report("Level ", rows[i].ID, ": Exp ", rows[i].Exp, " must be above the previous row's ", rows[i - 1].Exp);
+            report("Level ", rows[i].ID, ": Exp ", rows[i].Exp, " must be above the previous row's ",
+                   rows[i - 1].Exp);
     }
 }
 
@@ -95,8 +102,10 @@ void CheckFossils(Report& report, const Tables& t) {
     CheckIds<FossilID>(report, "Fossil", rows);
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& f = rows[i];
-        if (!Finite(f.Price_money) || f.Price_money < 0) report("Fossil ", f.ID, ": Price_money must be 0 or more");
-        if (!Finite(f.Price_Diamond) || f.Price_Diamond < 0) report("Fossil ", f.ID, ": Price_Diamond must be 0 or more");
+        if (!Finite(f.Price_money) || f.Price_money < 0)
+            report("Fossil ", f.ID, ": Price_money must be 0 or more");
+        if (!Finite(f.Price_Diamond) || f.Price_Diamond < 0)
+            report("Fossil ", f.ID, ": Price_Diamond must be 0 or more");
         if (!Finite(f.Revenue) || f.Revenue < 0) report("Fossil ", f.ID, ": Revenue must be 0 or more");
         if (f.Des.empty()) report("Fossil ", f.ID, ": empty Des");
         if (i == 0) {
@@ -137,10 +146,11 @@ void CheckStudies(Report& report, const Tables& t, double waterUpTime) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& s = rows[i];
         bool inGroup = s.TargetGroup == kHome || s.TargetGroup == kMuseum;
-        if (inGroup) groupSeen = true;
+        if (inGroup)
+            groupSeen = true;
         else if (groupSeen)
-            report("Study row ", i + 1, " \"", s.ID, "\": research-panel items must come before the \"", kHome,
-                   "\" and \"", kMuseum, "\" groups");
+            report("Study row ", i + 1, " \"", s.ID, "\": research-panel items must come before the \"",
+                   kHome, "\" and \"", kMuseum, "\" groups");
         if (s.TargetGroup == kHome) home.push_back(s.ID);
     }
     const std::string_view homeOrder[] = {"价格", "速度", "雇佣"};
@@ -166,7 +176,8 @@ void CheckStudies(Report& report, const Tables& t, double waterUpTime) {
         }
         if (s.IsEpic != 0 && s.IsEpic != 1) report("Study ", s.ID, ": IsEpic ", s.IsEpic, " must be 0 or 1");
         if (s.Des.empty()) report("Study ", s.ID, ": empty Des");
-        if (!Finite(s.BaseValue) || !Finite(s.BuffValue)) report("Study ", s.ID, ": BaseValue and BuffValue must be numbers");
+        if (!Finite(s.BaseValue) || !Finite(s.BuffValue))
+            report("Study ", s.ID, ": BaseValue and BuffValue must be numbers");
     }
     auto find = [&](std::string_view id) -> const StudyData* {
         auto it = std::find_if(rows.begin(), rows.end(), [&](const StudyData& s) { return s.ID == id; });
@@ -174,12 +185,15 @@ void CheckStudies(Report& report, const Tables& t, double waterUpTime) {
     };
     if (const auto* cost = find("减少研究花费")) {
         double factor = cost->BaseValue - cost->BuffValue * static_cast<double>(cost->price.size());
-        if (!(factor > 0)) report("Study 减少研究花费: the cost factor reaches ", factor, " at its maximum level; it must stay above 0");
+        if (!(factor > 0))
+            report("Study 减少研究花费: the cost factor reaches ", factor,
+                   " at its maximum level; it must stay above 0");
     }
     if (const auto* hire = find("雇佣"); hire && std::trunc(hire->BaseValue) - 1 < 0)
         report("Study 雇佣: BaseValue ", hire->BaseValue, " gives a negative truck count at level 0");
     if (const auto* lucky = find("双倍概率"); lucky && (lucky->BaseValue < 0 || StudyValueAtMax(*lucky) > 1))
-        report("Study 双倍概率: the chance must stay within 0 and 1 (it reaches ", StudyValueAtMax(*lucky), ")");
+        report("Study 双倍概率: the chance must stay within 0 and 1 (it reaches ", StudyValueAtMax(*lucky),
+               ")");
     for (std::string_view id : {"一到三条水闸的过闸速度", "三到六条水闸的过闸速度"}) {
         if (const auto* s = find(id); s && StudyValueAtMax(*s) >= waterUpTime)
             report("Study ", id, ": at its maximum level it takes ", StudyValueAtMax(*s),
@@ -224,7 +238,8 @@ void CheckTasks(Report& report, const Tables& t) {
             }
             case 3:
                 if (maxLevel >= 1 && task.NeedCount > maxLevel)
-                    report("Task ", task.ID, ": needs player level ", task.NeedCount, ", the highest is ", maxLevel);
+                    report("Task ", task.ID, ": needs player level ", task.NeedCount, ", the highest is ",
+                           maxLevel);
                 break;
             default:
                 report("Task ", task.ID, ": Type ", task.Type, " must be 1 to 4");
@@ -237,12 +252,15 @@ void CheckTasks(Report& report, const Tables& t) {
 void CheckGifts(Report& report, std::string_view table, const std::string& id,
                 const std::vector<RewardData>& gifts) {
     if (gifts.size() < 2)
-        report(table, " ", id, ": ", gifts.size(), " gift options, at least 2 needed (later cycles use option 1)");
+        report(table, " ", id, ": ", gifts.size(),
+               " gift options, at least 2 needed (later cycles use option 1)");
     for (size_t i = 0; i < gifts.size(); ++i) {
         const auto& g = gifts[i];
         if (g.RewardType != 1 && g.RewardType != 2)
-            report(table, " ", id, " option ", i, ": RewardType ", g.RewardType, " must be 1 (money) or 2 (diamonds)");
-        if (g.RewardNum <= 0) report(table, " ", id, " option ", i, ": RewardNum ", g.RewardNum, " must be above 0");
+            report(table, " ", id, " option ", i, ": RewardType ", g.RewardType,
+                   " must be 1 (money) or 2 (diamonds)");
+        if (g.RewardNum <= 0)
+            report(table, " ", id, " option ", i, ": RewardNum ", g.RewardNum, " must be above 0");
         if (g.IconName.empty()) report(table, " ", id, " option ", i, ": empty IconName");
     }
 }
@@ -257,8 +275,8 @@ void CheckGiftTables(Report& report, const Tables& t) {
     int previous = 0;
     for (const auto& o : t.OnlineRewardDatas()) {
         if (o.TargetMinutes <= previous)
-            report("OnlineReward ", o.ID, ": TargetMinutes ", o.TargetMinutes, " must be above the previous gift's ",
-                   previous);
+            report("OnlineReward ", o.ID, ": TargetMinutes ", o.TargetMinutes,
+                   " must be above the previous gift's ", previous);
         previous = std::max(previous, o.TargetMinutes);
         CheckGifts(report, "OnlineReward", o.ID, o.RewardDatas);
     }
@@ -328,14 +346,15 @@ double CheckConfigs(Report& report) {
     ReadConfig(report, "GameConfig");
     if (auto test = ReadConfig(report, "TestConfig")) {
         for (auto it = test->begin(); it != test->end(); ++it)
-            if (!it.value().is_boolean()) report("config TestConfig: \"", it.key(), "\" must be true or false");
+            if (!it.value().is_boolean())
+                report("config TestConfig: \"", it.key(), "\" must be true or false");
     }
     double waterUpTime = 1.5;
     auto motion = ReadConfig(report, "MotionEffectManager");
     if (!motion) return waterUpTime;
 
-    for (std::string_view field : {"CoinFlyIntervalTime", "LightingIntervalTime", "WaterUp1", "WaterUp2", "WaterUp3",
-                                   "WaterUp4", "WaterUpTime", "OpenCloseDoorTime"}) {
+    for (std::string_view field : {"CoinFlyIntervalTime", "LightingIntervalTime", "WaterUp1", "WaterUp2",
+                                   "WaterUp3", "WaterUp4", "WaterUpTime", "OpenCloseDoorTime"}) {
         auto it = motion->find(std::string(field));
         if (it == motion->end()) continue;
         if (!it->is_number() || !(it->get<double>() > 0))
@@ -353,13 +372,16 @@ double CheckConfigs(Report& report) {
             const auto& e = (*list)[i];
             auto name = e.is_object() ? e.find("DataName") : e.end();
             auto value = e.is_object() ? e.find("DataValue") : e.end();
-            if (!e.is_object() || name == e.end() || !name->is_string() || value == e.end() || !value->is_number()) {
-                report("config MotionEffectManager: customDatas entry ", i, " needs a DataName text and a DataValue number");
+            if (!e.is_object() || name == e.end() || !name->is_string() || value == e.end() ||
+                !value->is_number()) {
+                report("config MotionEffectManager: customDatas entry ", i,
+                       " needs a DataName text and a DataValue number");
                 continue;
             }
             std::string n = name->get<std::string>();
             if (!engine::EnumParse<CustomDataID>(n) || n == "None")
-                report("config MotionEffectManager: customDatas entry ", i, " \"", n, "\" is not a CustomDataID name");
+                report("config MotionEffectManager: customDatas entry ", i, " \"", n,
+                       "\" is not a CustomDataID name");
             if (values.count(n))
                 report("config MotionEffectManager: \"", n, "\" appears twice (the first is read)");
             else
@@ -379,10 +401,11 @@ double CheckConfigs(Report& report) {
         auto v = get(name);
         if (!v) return;
         if (!(*v >= lo && *v <= hi) || (whole && *v != std::trunc(*v)))
-            report("tuning value \"", name, "\" is ", *v, "; expected ", whole ? "a whole number " : "", "from ", lo,
-                   " to ", hi, " (", why, ")");
+            report("tuning value \"", name, "\" is ", *v, "; expected ", whole ? "a whole number " : "",
+                   "from ", lo, " to ", hi, " (", why, ")");
     };
-    range("机械臂一次运送的土块堆容量", 1, 10000, false, "the arm carries ten times it and divides by its whole part");
+    range("机械臂一次运送的土块堆容量", 1, 10000, false,
+          "the arm carries ten times it and divides by its whole part");
     range("钻机工作次数", 1, 100, true, "digs per block");
     range("钻机工作时间", 0, 60, false, "1 makes every dig last one second");
     range("船只生成间隔时间", 0.5, 600, false, "seconds between ships");
@@ -390,14 +413,19 @@ double CheckConfigs(Report& report) {
     auto up = get("海面上升的y轴坐标");
     auto down = get("海面初始的y轴坐标");
     if (up && down && !(*up > *down))
-        report("tuning value \"海面上升的y轴坐标\" (", *up, ") must be above \"海面初始的y轴坐标\" (", *down, ")");
+        report("tuning value \"海面上升的y轴坐标\" (", *up, ") must be above \"海面初始的y轴坐标\" (", *down,
+               ")");
     return waterUpTime;
 }
 
 }  // namespace
 
-std::span<const std::string_view> CodeTextKeys() { return kCodeKeys; }
-std::span<const std::string_view> RequiredTuningNames() { return kRequiredTuning; }
+std::span<const std::string_view> CodeTextKeys() {
+    return kCodeKeys;
+}
+std::span<const std::string_view> RequiredTuningNames() {
+    return kRequiredTuning;
+}
 
 std::vector<std::string> ValidateTables() {
     Report report;
