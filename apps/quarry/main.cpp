@@ -1,1 +1,170 @@
-int main() { return 0; }
+// quarry: the game. Opens a window when a display is there, or runs headless.
+// This file only parses arguments and picks the front end; the game boots the
+// same way in every mode (GameSession).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Frame/Validate.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/store/SqlitePreferences.h"
+
+#ifdef QUARRY_HAVE_DESKTOP
+#include "platform/desktop/DesktopRun.h"
+#endif
+
+namespace {
+
+const char* kUsage = R"(usage: quarry [options]
+
+Starts the game in a window when a display is available, otherwise headless.
+
+  --headless         run without a window, as fast as the machine allows
+  --seconds S        stop after S seconds of game time (default: run until Ctrl-C)
+  --speed X          global time scale (default 1)
+  --save FILE        the save database (default: the user's data directory;
+                     ":memory:" keeps nothing)
+  --fresh            start from an empty save
+  --report FILE|-    at exit, write a JSON description of the game ("-": stdout)
+  --content DIR      the data folder (default: the installed content)
+  --validate         check the content and exit (0 when it is sound)
+  --verbose          print info lines of the log too
+  --help             this text
+)";
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;
+    double speed = 1.0;
+    std::string save;
+    bool fresh = false;
+    std::optional<std::string> report;
+    std::string content;
+    bool validate = false;
+    bool verbose = false;
+    bool help = false;
+};
+
+bool ParseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == '\0' && end != text;
+}
+
+// Returns an error message, or empty when the arguments are sound.
+std::string Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--fresh") o.fresh = true;
+        else if (a == "--validate") o.validate = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--seconds" || a == "--speed") {
+            const char* v = value(a.c_str());
+            double d;
+            if (!v || !ParseNumber(v, d) || d < 0) return a + " needs a non-negative number";
+            if (a == "--seconds") o.seconds = d;
+            else o.speed = d;
+        } else if (a == "--save" || a == "--report" || a == "--content") {
+            const char* v = value(a.c_str());
+            if (!v || !*v) return a + " needs a value";
+            if (a == "--save") o.save = v;
+            else if (a == "--report") o.report = v;
+            else o.content = v;
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    return {};
+}
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+bool WriteReport(const std::string& where, const nlohmann::json& report) {
+    std::string text = report.dump(2) + "\n";
+    if (where == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return true;
+    }
+    std::ofstream out(where);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+int RunHeadless(const Options& o, GameSession& session) {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    engine::Engine& e = session.GetEngine();
+    e.SetTimeScale(o.speed);
+    double nextStatus = 60.0;
+    while (!g_stop) {
+        if (o.seconds && e.GetClock().time + 1e-9 >= *o.seconds) break;
+        session.Step(1.0 / 60.0);
+        if (!o.seconds && e.GetClock().time >= nextStatus) {
+            nextStatus += 60.0;
+            std::fprintf(stderr, "%s\n", session.Report().dump().c_str());
+        }
+        if (o.speed == 0 && o.seconds && e.GetClock().unscaledTime > *o.seconds) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error = Parse(argc, argv, o);
+    if (!error.empty()) {
+        std::fprintf(stderr, "quarry: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    engine::Log::SetConsole(true, o.verbose);
+    if (!o.content.empty()) engine::DataFolder::SetRoot(o.content);
+    else if (!std::getenv("QUARRY_CONTENT")) engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+
+    if (o.validate) {
+        auto problems = ValidateContent();
+        for (const auto& p : problems) std::printf("%s\n", p.c_str());
+        std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
+    }
+
+    std::string savePath = o.save.empty() ? engine::DefaultSavePath() : o.save;
+    std::unique_ptr<engine::Preferences> store = engine::OpenPreferences(savePath);
+    if (o.fresh) store->DeleteAll();
+
+    bool window = !o.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    GameSession session(*store);
+    session.Boot();
+    int status = 0;
+#ifdef QUARRY_HAVE_DESKTOP
+    if (window) status = RunDesktop(session, o.seconds, o.speed);
+    else status = RunHeadless(o, session);
+#else
+    if (window) std::fprintf(stderr, "quarry: built without the desktop front end; running headless\n");
+    status = RunHeadless(o, session);
+#endif
+    if (o.report && !WriteReport(*o.report, session.Report())) {
+        std::fprintf(stderr, "quarry: could not write the report to %s\n", o.report->c_str());
+        status = status ? status : 1;
+    }
+    return status;
+}

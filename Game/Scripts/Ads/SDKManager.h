@@ -1,0 +1,13 @@
+#pragma once
+// The facade over advertising and analytics.
+// The service exists from start-up; its behaviour arrives with its module.
+
+class SDKManager {
+public:
+    void Init() {}
+    void ShowFullAds();
+    int FullAdsRequests() const { return fullAdsRequests_; }
+
+private:
+    int fullAdsRequests_ = 0;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The event bus. Handlers are called in registration order on a snapshot of
+// the event's list: a handler removed during a send is still called in that
+// send (unless its receiver has been destroyed meanwhile), one added is not.
+// A handler may send another event, which is delivered completely first.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Game/Scripts/Frame/EventID.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+
+// A handler: a function called on a receiver. Two handlers are equal when
+// they call the same function on the same receiver.
+struct EventHandler {
+    using Fn = void (*)(void* receiver, int eventId, const EventArgs& args);
+    Fn fn = nullptr;
+    void* receiver = nullptr;
+    engine::Handle life;  // the receiver's object, when it is one: a dead receiver is never called
+
+    bool operator==(const EventHandler& o) const { return fn == o.fn && receiver == o.receiver; }
+
+    // A handler that calls receiver->*Method(eventId, args).
+    template <auto Method, typename T>
+    static EventHandler Of(T* receiver) {
+        EventHandler h;
+        h.fn = [](void* r, int id, const EventArgs& a) { (static_cast<T*>(r)->*Method)(id, a); };
+        h.receiver = receiver;
+        if constexpr (std::is_base_of_v<engine::Object, T>) h.life = static_cast<engine::Object*>(receiver)->GetHandle();
+        return h;
+    }
+};
+
+// The keyed channel every registration lives in (one per running game).
+class EventChannel final : public engine::System {
+public:
+    void Add(int eventId, const EventHandler& h);
+    bool Remove(int eventId, const EventHandler& h);  // the one added last
+    void RemoveAll(int eventId);
+    void Clear();
+    void Send(int eventId, const EventArgs& args);
+    size_t Count(int eventId) const;
+
+private:
+    using List = std::vector<EventHandler>;
+    // Copy on write: a send holds the list it started with.
+    std::vector<std::shared_ptr<List>> lists_;
+    List& Writable(int eventId);
+};
+
+class EventManager {
+public:
+    // The unsubscribe token; no caller keeps it.
+    struct Token {
+        EventID id;
+        EventHandler handler;
+    };
+
+    Token Register(EventID eventID, const EventHandler& handler);
+    void UnRegister(EventID eventID, const EventHandler& handler);
+    void UnRegister(EventID eventID);
+    void UnRegisterAll();
+    void Send(EventID eventID, const EventArgs& param = {});
+    size_t HandlerCount(EventID eventID) const;
+
+    // Subscribes the handler to every member of EventID in declaration order,
+    // filling `events`; and the reverse, emptying it. Components and panels
+    // subscribe this way.
+    void RegisterAll(std::vector<EventID>& events, const EventHandler& handler);
+    void UnRegisterAll(std::vector<EventID>& events, const EventHandler& handler);
+
+private:
+    static EventChannel& Channel();
+};

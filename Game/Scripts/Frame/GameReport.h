@@ -1,0 +1,15 @@
+#pragma once
+// Figures about the running game that the headless report prints: moments of
+// the start-up timeline and counters that modules keep.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class GameReport {
+public:
+    // Records the current game time under `key` (first call wins).
+    static void Mark(const std::string& key);
+    static void Set(const std::string& key, nlohmann::json value);
+    static const nlohmann::json& Timeline();
+    static void Reset();
+};

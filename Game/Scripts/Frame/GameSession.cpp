@@ -1,0 +1,91 @@
+#include "Game/Scripts/Frame/GameSession.h"
+
+#include "Game/Scripts/Ads/AdsManager.h"
+#include "Game/Scripts/Economy/FossilManager.h"
+#include "Game/Scripts/Economy/RewardManager.h"
+#include "Game/Scripts/Economy/TaskManager.h"
+#include "Game/Scripts/Frame/AtlasManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/GameManager.h"
+#include "Game/Scripts/Frame/GameReport.h"
+#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/Page_Loading.h"
+#include "Game/Scripts/Frame/PoolManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/Vehicles/TransportTruckManager.h"
+#include "Game/Scripts/World/BlockManager.h"
+#include "Game/Scripts/World/CameraManager.h"
+#include "Game/Scripts/World/MapManager.h"
+#include "Game/Scripts/World/ShipManager.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Panels.h"
+#include "platform/core/UI.h"
+
+void GameSession::RegisterComponents() {
+    using engine::ComponentRegistry;
+    engine::RegisterUIComponents();
+    ComponentRegistry::Register<GameEntry>();
+    ComponentRegistry::Register<GameManager>();
+    ComponentRegistry::Register<MapManager>();
+    ComponentRegistry::Register<BlockManager>();
+    ComponentRegistry::Register<FossilManager>();
+    ComponentRegistry::Register<CameraManager>();
+    ComponentRegistry::Register<ShipManager>();
+    ComponentRegistry::Register<AdsManager>();
+    ComponentRegistry::Register<TransportTruckManager>();
+    ComponentRegistry::Register<PoolManager>();
+    ComponentRegistry::Register<MotionEffectManager>();
+    ComponentRegistry::Register<AtlasManager>();
+    ComponentRegistry::Register<GuideManager>();
+    ComponentRegistry::Register<RewardManager>();
+    ComponentRegistry::Register<TaskManager>();
+    ComponentRegistry::Register<Page_Loading>();
+    ComponentRegistry::Register<UIMain>();
+}
+
+GameSession::GameSession(engine::Preferences& store) {
+    engine::SetPrefs(&store);
+    GameEntry::Reset();
+    GameReport::Reset();
+    engine::Assets::ClearCache();
+    RegisterComponents();
+    engine_ = std::make_unique<engine::Engine>();
+    errorsAtStart_ = engine::Log::ErrorCount();
+}
+
+GameSession::~GameSession() {
+    engine_.reset();
+    GameEntry::Reset();
+    engine::SetPrefs(nullptr);
+}
+
+void GameSession::Boot() {
+    engine::UIRoot::Get();
+    engine_->GetScene().CreateObject("GameEntry")->AddComponent<GameEntry>();
+}
+
+bool GameSession::RunUntil(const std::function<bool()>& pred, double maxGameSeconds) {
+    const double end = engine_->GetClock().time + maxGameSeconds;
+    while (!pred()) {
+        if (engine_->GetClock().time >= end) return false;
+        engine_->Step(1.0 / 60.0);
+    }
+    return true;
+}
+
+nlohmann::json GameSession::Report() const {
+    nlohmann::json r;
+    const engine::Clock& c = engine_->GetClock();
+    r["gameSeconds"] = c.time;
+    r["frames"] = c.frameCount;
+    r["openPanels"] = engine_->Get<engine::PanelService>().OpenPanelNames();
+    r["logErrors"] = engine::Log::ErrorCount() - errorsAtStart_;
+    r["startup"] = GameReport::Timeline();
+    if (GameManager* gm = GameEntry::GM()) {
+        r["mapLoaded"] = gm->Loading;
+        r["mapStartupFinished"] = gm->IsMapLoading;
+    }
+    return r;
+}

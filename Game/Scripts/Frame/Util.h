@@ -1,0 +1,7 @@
+#pragma once
+// Number and time texts, vibration and helpers. Grows with the utilities.
+// The service exists from start-up; its behaviour arrives with its module.
+
+class Util {
+public:
+};

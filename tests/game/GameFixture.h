@@ -1,0 +1,45 @@
+#pragma once
+// Boots the real game headless over an in-memory store, with a fixed clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Game/Scripts/Frame/GameSession.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Audio.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/core/Panels.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+        engine::SetAudio(&audio);
+        engine::Assets::SetAsyncFrames(2);
+    }
+    void TearDown() override {
+        session.reset();
+        engine::SetAudio(nullptr);
+        engine::Assets::SetAsyncFrames(2);
+        engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+    }
+    // A player who finished the first tutorial keeps the store across launches.
+    void MarkFirstTutorialDone() { store.SetInt("GuideID新手引导", 1); }
+    GameSession& Boot() {
+        session = std::make_unique<GameSession>(store);
+        session->Boot();
+        return *session;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) session->Step(1.0 / 60.0);
+    }
+    void Seconds(double s) { session->RunFor(s); }
+    engine::PanelService& Panels() { return session->GetEngine().Get<engine::PanelService>(); }
+    double Now() { return session->GetEngine().GetClock().time; }
+
+    engine::MemoryPreferences store;
+    engine::RecordingAudio audio;
+    engine::LogCapture log;
+    std::unique_ptr<GameSession> session;
+};
