@@ -17,12 +17,16 @@ WallClock::TimePoint WallClock::Now() {
     return source ? source() : std::chrono::system_clock::now();
 }
 
-void WallClock::SetForTesting(Source source) { Installed() = std::move(source); }
+void WallClock::SetForTesting(Source source) {
+    Installed() = std::move(source);
+}
 
 void WallClock::SetForTesting(TimePoint fixed) {
     Installed() = [fixed] { return fixed; };
 }
 
-bool WallClock::IsOverridden() { return static_cast<bool>(Installed()); }
+bool WallClock::IsOverridden() {
+    return static_cast<bool>(Installed());
+}
 
 }  // namespace engine

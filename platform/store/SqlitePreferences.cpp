@@ -1,6 +1,8 @@
 #include "platform/store/SqlitePreferences.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -71,9 +73,21 @@ SqlitePreferences::OpenStatus StatusOf(int rc) {
         case SQLITE_CORRUPT:
         case SQLITE_ERROR:  // our table or its columns are not what we expect
             return SqlitePreferences::OpenStatus::Damaged;
-        case SQLITE_READONLY: return SqlitePreferences::OpenStatus::ReadOnly;
-        default: return SqlitePreferences::OpenStatus::CannotOpen;
+        case SQLITE_READONLY:
+            return SqlitePreferences::OpenStatus::ReadOnly;
+        default:
+            return SqlitePreferences::OpenStatus::CannotOpen;
     }
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsEmptyFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 }  // namespace
@@ -97,26 +111,53 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
     };
     if (rc != SQLITE_OK) return fail(OpenStatus::CannotOpen, rc, {});
     sqlite3_extended_result_codes(db, 1);
+    // Until the checks below pass, closing must not checkpoint a log into the file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another copy of the game holding the write lock gets a moment to finish.
     sqlite3_busy_timeout(db, 5000);
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(OpenStatus::ReadOnly, SQLITE_READONLY, "read-only file");
-
-    std::string mode;
-    rc = QueryText(db, "PRAGMA journal_mode=WAL", &mode);
-    if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
-    if (mode != "wal") return fail(OpenStatus::CannotOpen, rc, "cannot switch to WAL mode (got '" + mode + "')");
-
-    rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return fail(OpenStatus::ReadOnly, SQLITE_READONLY, "read-only file");
 
     // A cheap structural check of every page (the store is small): a damaged file
     // is found now, while its readable entries can still be rescued, and not
-    // halfway through a game.
+    // halfway through a game. Only reads happen before this point, so a file
+    // found damaged here is left exactly as it was.
     std::string check;
     rc = QueryText(db, "PRAGMA quick_check", &check);
     if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
     if (check != "ok") return fail(OpenStatus::Damaged, SQLITE_CORRUPT, "integrity check failed: " + check);
+
+    // A database of some other program (a "prefs" table of another shape) is no
+    // store of ours: report it as damaged so it is kept aside, never reused.
+    {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", -1, &probe,
+                                nullptr);
+        bool exists = false;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(probe)) == SQLITE_ROW) {
+            exists = sqlite3_column_int(probe, 0) > 0;
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
+        if (exists) {
+            rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
+            sqlite3_finalize(probe);
+            if (rc != SQLITE_OK) return fail(OpenStatus::Damaged, rc, {});
+        }
+    }
+
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    std::string mode;
+    rc = QueryText(db, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
+    if (mode != "wal")
+        return fail(OpenStatus::CannotOpen, rc, "cannot switch to WAL mode (got '" + mode + "')");
+
+    rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
 
     // The value column has no declared type, so SQLite keeps each value exactly as
     // bound (no text-to-number conversion); `kind` records which Set wrote it.
@@ -153,8 +194,8 @@ bool SqlitePreferences::Prepare() {
     return prepare("SELECT kind, value FROM prefs WHERE key = ?1", &get_) &&
            prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &put_) &&
            prepare("SELECT 1 FROM prefs WHERE key = ?1", &has_) &&
-           prepare("DELETE FROM prefs WHERE key = ?1", &delete_) && prepare("DELETE FROM prefs", &deleteAll_) &&
-           prepare("SELECT count(*) FROM prefs", &count_);
+           prepare("DELETE FROM prefs WHERE key = ?1", &delete_) &&
+           prepare("DELETE FROM prefs", &deleteAll_) && prepare("SELECT count(*) FROM prefs", &count_);
 }
 
 void SqlitePreferences::Fail(std::string_view what, std::string_view key, int rc) {
@@ -170,7 +211,9 @@ bool SqlitePreferences::Find(std::string_view key) {
     return false;
 }
 
-void SqlitePreferences::Done() { sqlite3_reset(get_); }
+void SqlitePreferences::Done() {
+    sqlite3_reset(get_);
+}
 
 int SqlitePreferences::GetInt(std::string_view key, int defaultValue) {
     int result = defaultValue;
@@ -186,8 +229,9 @@ float SqlitePreferences::GetFloat(std::string_view key, float defaultValue) {
     float result = defaultValue;
     if (Find(key) && sqlite3_column_int(get_, 0) == kFloat) {
         // SQLite stores a NaN as NULL; give it back as the NaN it was.
-        result = sqlite3_column_type(get_, 1) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                              : static_cast<float>(sqlite3_column_double(get_, 1));
+        result = sqlite3_column_type(get_, 1) == SQLITE_NULL
+                     ? std::numeric_limits<float>::quiet_NaN()
+                     : static_cast<float>(sqlite3_column_double(get_, 1));
     }
     Done();
     return result;
@@ -218,8 +262,12 @@ void SqlitePreferences::Write(std::string_view key, const Value& value) {
     sqlite3_clear_bindings(put_);  // the bound text belongs to the caller
 }
 
-void SqlitePreferences::SetInt(std::string_view key, int value) { Write(key, Value(value)); }
-void SqlitePreferences::SetFloat(std::string_view key, float value) { Write(key, Value(value)); }
+void SqlitePreferences::SetInt(std::string_view key, int value) {
+    Write(key, Value(value));
+}
+void SqlitePreferences::SetFloat(std::string_view key, float value) {
+    Write(key, Value(value));
+}
 void SqlitePreferences::SetString(std::string_view key, std::string_view value) {
     Write(key, Value(std::string(value)));
 }
@@ -280,8 +328,20 @@ std::string SqlitePreferences::IntegrityCheck() {
 
 std::vector<SqlitePreferences::Entry> SqlitePreferences::ReadAll(const std::string& path) {
     std::vector<Entry> entries;
+    // Read only: nothing is checkpointed into or otherwise written to the file. A
+    // read-only reader of a WAL file still creates empty "-wal" and "-shm" files
+    // beside it; those are removed again so the folder looks as it did.
+    struct SideFiles {
+        std::string wal, shm;
+        bool hadWal, hadShm;
+        explicit SideFiles(const std::string& db)
+            : wal(db + "-wal"), shm(db + "-shm"), hadWal(Exists(wal)), hadShm(Exists(shm)) {}
+        ~SideFiles() {
+            if (!hadWal && IsEmptyFile(wal)) ::unlink(wal.c_str());
+            if (!hadShm && Exists(shm)) ::unlink(shm.c_str());
+        }
+    } sideFiles(path);
     sqlite3* db = nullptr;
-    // Read only: nothing is checkpointed into or otherwise written to the file.
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return entries;
@@ -298,14 +358,19 @@ std::vector<SqlitePreferences::Entry> SqlitePreferences::ReadAll(const std::stri
             if (seen.count(key)) continue;
             Value value;
             switch (sqlite3_column_int(stmt, 1)) {
-                case kInt: value = static_cast<int>(sqlite3_column_int64(stmt, 2)); break;
+                case kInt:
+                    value = static_cast<int>(sqlite3_column_int64(stmt, 2));
+                    break;
                 case kFloat:
                     value = sqlite3_column_type(stmt, 2) == SQLITE_NULL
                                 ? std::numeric_limits<float>::quiet_NaN()
                                 : static_cast<float>(sqlite3_column_double(stmt, 2));
                     break;
-                case kText: value = ColumnText(stmt, 2); break;
-                default: continue;  // a row we cannot interpret is no entry
+                case kText:
+                    value = ColumnText(stmt, 2);
+                    break;
+                default:
+                    continue;  // a row we cannot interpret is no entry
             }
             seen.insert(key);
             entries.push_back({std::move(key), std::move(value)});

@@ -23,6 +23,11 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+bool IsEmptyFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
 // "<path>.corrupt-20240131-154500", with "-2", "-3", ... if that name is taken.
 std::string AsideName(const std::string& path) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -62,6 +67,8 @@ std::unique_ptr<Preferences> SetAsideAndStartFresh(const std::string& path, cons
                        " rescued entries in memory, progress of this session will not be kept"));
         return InMemory(rescued);
     }
+    // An empty log (as opening the file to check it leaves behind) holds nothing.
+    if (IsEmptyFile(path + "-wal")) ::unlink((path + "-wal").c_str());
     if (Exists(path + "-wal") && std::rename((path + "-wal").c_str(), (aside + "-wal").c_str()) != 0) {
         // A log left at `path` would be replayed into the new store: put everything
         // back as it was and keep out of the file.
@@ -77,7 +84,6 @@ std::unique_ptr<Preferences> SetAsideAndStartFresh(const std::string& path, cons
     ::unlink((path + "-shm").c_str());
 
     auto rescued = SqlitePreferences::ReadAll(aside);
-    ::unlink((aside + "-shm").c_str());  // made by the read above, if at all
 
     SqlitePreferences::OpenStatus status;
     std::string message;
@@ -89,8 +95,9 @@ std::unique_ptr<Preferences> SetAsideAndStartFresh(const std::string& path, cons
         return InMemory(rescued);
     }
     fresh->Import(rescued);
-    Log::Error(Cat("store: ", path, " is damaged (", why, "); kept it as ", aside, " and started a fresh store with the ",
-                   rescued.size(), " entries that could still be read"));
+    Log::Error(Cat("store: ", path, " is damaged (", why, "); kept it as ", aside,
+                   " and started a fresh store with the ", rescued.size(),
+                   " entries that could still be read"));
     return fresh;
 }
 
@@ -113,15 +120,17 @@ std::unique_ptr<Preferences> OpenPreferences(const std::string& path) {
         return prefs;
     }
     switch (status) {
-        case SqlitePreferences::OpenStatus::Damaged: return SetAsideAndStartFresh(path, message);
+        case SqlitePreferences::OpenStatus::Damaged:
+            return SetAsideAndStartFresh(path, message);
         case SqlitePreferences::OpenStatus::ReadOnly: {
             auto rescued = SqlitePreferences::ReadAll(path);
-            Log::Error(Cat("store: ", path, " cannot be written (", message, "); playing on its ", rescued.size(),
-                           " entries in memory, progress of this session will not be kept"));
+            Log::Error(Cat("store: ", path, " cannot be written (", message, "); playing on its ",
+                           rescued.size(), " entries in memory, progress of this session will not be kept"));
             return InMemory(rescued);
         }
         case SqlitePreferences::OpenStatus::CannotOpen:
-        case SqlitePreferences::OpenStatus::Ok: break;
+        case SqlitePreferences::OpenStatus::Ok:
+            break;
     }
     Log::Error(Cat("store: cannot open ", path, " (", message,
                    "); playing in memory, progress of this session will not be kept"));
@@ -138,7 +147,8 @@ std::string DefaultSavePath() {
     } else if (home && *home) {
         folder = fs::path(home) / ".local" / "share" / "quarry";
     } else {
-        Log::Warning("store: neither XDG_DATA_HOME nor HOME is set; saving to quarry.db in the working folder");
+        Log::Warning(
+            "store: neither XDG_DATA_HOME nor HOME is set; saving to quarry.db in the working folder");
         return "quarry.db";
     }
     std::error_code ec;
