@@ -242,6 +242,8 @@ public:
 
     bool IsAwake() const { return awake_; }
     bool IsStarted() const { return started_; }
+    // Destroy was called; the component goes at the end of the frame.
+    bool IsDestroyPending() const { return destroyPending_; }
 
 private:
     friend class GameObject;
