@@ -9,12 +9,18 @@
 // the service back.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+
+// Names a plain service class (components have ENGINE_COMPONENT).
+#define ENGINE_SERVICE(T) \
+public:                   \
+    static constexpr std::string_view StaticTypeName() { return #T; }
 
 namespace engine {
 
@@ -75,7 +81,8 @@ private:
             instance = owned.get();
             e.owned = owned;
             e.raw = instance;
-            creationLog_.emplace_back(typeid(T).name());
+            if constexpr (requires { T::StaticTypeName(); }) creationLog_.emplace_back(T::StaticTypeName());
+            else creationLog_.emplace_back(typeid(T).name());
         }
         entries_[typeid(T)] = e;
         if constexpr (requires(T& t) { t.OnServiceInit(); }) instance->OnServiceInit();

@@ -2,8 +2,10 @@
 // The facade over advertising and analytics.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class SDKManager {
-public:
+    ENGINE_SERVICE(SDKManager)
     void Init() {}
     void ShowFullAds();
     int FullAdsRequests() const { return fullAdsRequests_; }

@@ -2,6 +2,8 @@
 // Building construction.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class BuildingManager {
-public:
+    ENGINE_SERVICE(BuildingManager)
 };

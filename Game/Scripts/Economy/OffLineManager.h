@@ -2,7 +2,9 @@
 // Offline earnings.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class OffLineManager {
-public:
+    ENGINE_SERVICE(OffLineManager)
     void Init() {}
 };

@@ -2,7 +2,9 @@
 // Research.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class StudyManager {
-public:
+    ENGINE_SERVICE(StudyManager)
     void Init() {}
 };

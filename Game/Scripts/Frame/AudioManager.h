@@ -6,8 +6,10 @@
 
 #include "platform/core/Audio.h"
 
+#include "platform/core/Services.h"
+
 class AudioManager {
-public:
+    ENGINE_SERVICE(AudioManager)
     void OnServiceInit();
 
     void PlayMusic(const std::string& musicName, bool loop, std::function<void()> onBeganCallback = {},

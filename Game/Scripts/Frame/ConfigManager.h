@@ -2,6 +2,8 @@
 // Configuration files and tuning values.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class ConfigManager {
-public:
+    ENGINE_SERVICE(ConfigManager)
 };

@@ -2,6 +2,8 @@
 // Static tables, wallet and player level.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class DataManager {
-public:
+    ENGINE_SERVICE(DataManager)
 };

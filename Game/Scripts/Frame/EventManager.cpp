@@ -105,13 +105,13 @@ void EventManager::RegisterAll(std::vector<EventID>& events, const EventHandler&
     events.clear();
     for (const auto& [id, name] : engine::EnumEntries<EventID>()) {
         events.push_back(id);
-        Register(id, handler);
+        Channel().Add(static_cast<int>(id), handler);
     }
 }
 
 void EventManager::UnRegisterAll(std::vector<EventID>& events, const EventHandler& handler) {
     // The bus may be gone already when the whole game shuts down.
     if (engine::Engine::HasCurrent() && engine::Engine::Current().Find<EventChannel>())
-        for (EventID id : events) UnRegister(id, handler);
+        for (EventID id : events) Channel().Remove(static_cast<int>(id), handler);
     events.clear();
 }

@@ -33,6 +33,8 @@ struct EventHandler {
 };
 
 // The keyed channel every registration lives in (one per running game).
+#include "platform/core/Services.h"
+
 class EventChannel final : public engine::System {
 public:
     void Add(int eventId, const EventHandler& h);
@@ -50,7 +52,7 @@ private:
 };
 
 class EventManager {
-public:
+    ENGINE_SERVICE(EventManager)
     // The unsubscribe token; no caller keeps it.
     struct Token {
         EventID id;
@@ -66,9 +68,10 @@ public:
 
     // Subscribes the handler to every member of EventID in declaration order,
     // filling `events`; and the reverse, emptying it. Components and panels
-    // subscribe this way.
-    void RegisterAll(std::vector<EventID>& events, const EventHandler& handler);
-    void UnRegisterAll(std::vector<EventID>& events, const EventHandler& handler);
+    // subscribe this way, straight on the channel: a component made before the
+    // bus's service (the launcher itself) still hears every event.
+    static void RegisterAll(std::vector<EventID>& events, const EventHandler& handler);
+    static void UnRegisterAll(std::vector<EventID>& events, const EventHandler& handler);
 
 private:
     static EventChannel& Channel();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Services.h"
 // The player's progress in the preferences store, with the game's encodings:
 //
 //   int, float, string   stored as they are
@@ -78,6 +79,7 @@ struct GameDataKind_Double {
 };
 
 class GameDataManager {
+    ENGINE_SERVICE(GameDataManager)
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 

@@ -13,6 +13,7 @@
 #include "Game/Scripts/Frame/ConfigManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/EventManager.h"
+#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
@@ -53,7 +54,7 @@ void GameEntry::BuiltInStart() {
     util_ = GetService<::Util>();
     config_ = GetService<ConfigManager>();
     gm_ = GetService<GameManager>();
-    // gameData_: created here once the stored-key table lands.
+    gameData_ = GetService<GameDataManager>();
     event_ = GetService<EventManager>();
     localization_ = GetService<LocalizationManager>();
     ui_ = GetService<UIManager>();

@@ -2,6 +2,8 @@
 // Texts in the chosen language.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class LocalizationManager {
-public:
+    ENGINE_SERVICE(LocalizationManager)
 };

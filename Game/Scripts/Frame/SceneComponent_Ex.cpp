@@ -4,7 +4,7 @@
 
 void SceneComponent_Ex::Awake() {
     if (!m_ResLoader) m_ResLoader = engine::ResLoader::Allocate();
-    GameEntry::Event()->RegisterAll(_events, EventHandler::Of<&SceneComponent_Ex::Dispatch>(this));
+    EventManager::RegisterAll(_events, EventHandler::Of<&SceneComponent_Ex::Dispatch>(this));
 }
 
 void SceneComponent_Ex::OnDestroy() {
@@ -12,7 +12,7 @@ void SceneComponent_Ex::OnDestroy() {
         m_ResLoader->Recycle();
         m_ResLoader.reset();
     }
-    GameEntry::Event()->UnRegisterAll(_events, EventHandler::Of<&SceneComponent_Ex::Dispatch>(this));
+    EventManager::UnRegisterAll(_events, EventHandler::Of<&SceneComponent_Ex::Dispatch>(this));
 }
 
 void SceneComponent_Ex::Dispatch(int eventId, const EventArgs& args) {

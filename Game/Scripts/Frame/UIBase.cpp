@@ -7,7 +7,7 @@ void UIBase::OnInit(std::shared_ptr<engine::PanelData> data) {
     (void)data;
     m_HandleAble = true;
     m_ResLoader = engine::ResLoader::Allocate();
-    GameEntry::Event()->RegisterAll(_events, EventHandler::Of<&UIBase::Dispatch>(this));
+    EventManager::RegisterAll(_events, EventHandler::Of<&UIBase::Dispatch>(this));
     m_IsInit = true;
     CameraManager* camera = GameEntry::Camera();
     if (camera->IsEnableCameraTouch()) {
@@ -25,7 +25,7 @@ void UIBase::OnClose() {
         m_ResLoader->Recycle();
         m_ResLoader.reset();
     }
-    GameEntry::Event()->UnRegisterAll(_events, EventHandler::Of<&UIBase::Dispatch>(this));
+    EventManager::UnRegisterAll(_events, EventHandler::Of<&UIBase::Dispatch>(this));
     if (_needLockCameraTouch) GameEntry::Camera()->EnableCameraTouch(true);
 }
 

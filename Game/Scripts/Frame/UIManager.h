@@ -8,8 +8,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Panels.h"
 
+#include "platform/core/Services.h"
+
 class UIManager {
-public:
+    ENGINE_SERVICE(UIManager)
     template <typename T>
     T* OpenUI(PanelLayer layer, std::shared_ptr<engine::PanelData> data = nullptr) {
         T* panel = Panels().Open<T>(static_cast<int>(layer), std::move(data));

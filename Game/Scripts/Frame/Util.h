@@ -2,6 +2,8 @@
 // Number and time texts, vibration and helpers. Grows with the utilities.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class Util {
-public:
+    ENGINE_SERVICE(Util)
 };

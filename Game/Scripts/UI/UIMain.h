@@ -7,4 +7,6 @@ struct UIMainData : engine::PanelData {};
 
 class UIMain final : public UIBase {
     ENGINE_COMPONENT(UIMain)
+
+    void OnOpen(std::shared_ptr<engine::PanelData> data) override;
 };

@@ -2,6 +2,8 @@
 // Way points by name.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class PointManager {
-public:
+    ENGINE_SERVICE(PointManager)
 };

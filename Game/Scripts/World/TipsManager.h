@@ -2,6 +2,8 @@
 // World tips.
 // The service exists from start-up; its behaviour arrives with its module.
 
+#include "platform/core/Services.h"
+
 class TipsManager {
-public:
+    ENGINE_SERVICE(TipsManager)
 };
