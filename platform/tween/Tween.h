@@ -14,6 +14,9 @@
 // one loop, game time (scaled by the global time scale), time scale 1.
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/Object.h"
 
@@ -63,7 +66,17 @@ float Evaluate(Ease ease, float t);
 //   Incremental: play again from the end value, adding the same change.
 enum class LoopType { Restart, Yoyo, Incremental };
 
+// How a rotation tween reaches its Euler angles.
+//   Fast:          each axis takes the shorter way round (never more than 180 degrees);
+//   FastBeyond360: each axis turns by exactly (target - start), so 720 is two turns.
+enum class RotateMode { Fast, FastBeyond360 };
+
 class TweenSystem;
+class Transform;
+class CanvasGroup;
+class Graphic;
+class Image;
+class RectTransform;
 
 class Tween {
 public:
@@ -136,5 +149,90 @@ protected:
 
 // A float value from getter to `to` over `duration` seconds.
 Tween TweenFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
+Tween TweenVector2(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, glm::vec2 to,
+                   float duration);
+Tween TweenVector3(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 to,
+                   float duration);
+Tween TweenVector4(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, glm::vec4 to,
+                   float duration);
+// An RGBA colour (components 0..1); the same as TweenVector4.
+Tween TweenColor(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, glm::vec4 to,
+                 float duration);
+// A call `seconds` from now on the tweens' clock (game time unless
+// SetUpdate(true)); kill the returned tween to cancel it.
+Tween TweenDelayedCall(float seconds, std::function<void()> fn);
+
+// Transform tweens. Their target (for KillTweensOf) is the Transform; they
+// hold a handle to its object and stop quietly once that object is destroyed.
+Tween TweenMove(Transform& transform, glm::vec3 to, float duration);
+Tween TweenMoveX(Transform& transform, float to, float duration);
+Tween TweenMoveY(Transform& transform, float to, float duration);
+Tween TweenMoveZ(Transform& transform, float to, float duration);
+Tween TweenLocalMove(Transform& transform, glm::vec3 to, float duration);
+Tween TweenLocalMoveX(Transform& transform, float to, float duration);
+Tween TweenLocalMoveY(Transform& transform, float to, float duration);
+Tween TweenLocalMoveZ(Transform& transform, float to, float duration);
+// Local scale.
+Tween TweenScale(Transform& transform, glm::vec3 to, float duration);
+Tween TweenScale(Transform& transform, float uniform, float duration);
+Tween TweenScaleX(Transform& transform, float to, float duration);
+Tween TweenScaleY(Transform& transform, float to, float duration);
+Tween TweenScaleZ(Transform& transform, float to, float duration);
+// World (TweenRotate) or local Euler angles in degrees.
+Tween TweenRotate(Transform& transform, glm::vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+Tween TweenLocalRotate(Transform& transform, glm::vec3 eulerDegrees, float duration,
+                       RotateMode mode = RotateMode::Fast);
+// Moves to `to` (world or local position) while hopping `jumps` times, each
+// hop reaching `height` above the straight line; the ease shapes the progress.
+Tween TweenJump(Transform& transform, glm::vec3 to, float height, int jumps, float duration);
+Tween TweenLocalJump(Transform& transform, glm::vec3 to, float height, int jumps, float duration);
+// Straight segments in world space from the current position through
+// `points`, at constant speed along the path for a linear ease. With
+// SetSpeedBased the last argument is units per second. SetLookAt(lookAhead)
+// turns the transform to face along the path.
+Tween TweenPath(Transform& transform, std::vector<glm::vec3> points, float durationOrSpeed);
+
+// Interface tweens; they stop quietly once the component is destroyed.
+Tween TweenFade(CanvasGroup& group, float alpha, float duration);
+Tween TweenFade(Graphic& graphic, float alpha, float duration);
+Tween TweenColor(Graphic& graphic, glm::vec4 color, float duration);
+Tween TweenFill(Image& image, float fillAmount, float duration);
+Tween TweenAnchorPos(RectTransform& rect, glm::vec2 to, float duration);
+Tween TweenAnchorPosY(RectTransform& rect, float to, float duration);
+
+// A timeline of tweens. Parts play by the sequence's clock (its update mode,
+// time scale, delay and loops); their own real-time flag and time scale do
+// not apply, and they cannot be endless or speed-based. Add a tween right
+// after making it, before it starts, and not to two sequences. Build the
+// whole timeline before the sequence's first update. Kill the sequence, not
+// its parts: killing a part only drops it from the timeline.
+//
+// Loops of a sequence: Restart sets every part back to its start value;
+// Yoyo plays the timeline backwards (values only, no callbacks on the way
+// back); Incremental starts every part again from where it ended. The
+// sequence's ease is not applied: its parts keep their own eases.
+class Sequence : public Tween {
+public:
+    Sequence() = default;
+    explicit Sequence(const Tween& t) : Tween(t) {}
+
+    Sequence& Append(Tween tween);              // at the end of the timeline
+    Sequence& Join(Tween tween);                // at the start of the last tween or interval added
+    Sequence& Insert(float at, Tween tween);    // at `at` seconds
+    Sequence& AppendInterval(float seconds);    // empty time at the end
+    Sequence& AppendCallback(std::function<void()> fn);
+    Sequence& InsertCallback(float at, std::function<void()> fn);
+};
+Sequence NewSequence();
+
+// Kills the running tweens whose target is `target` (the Transform for
+// transform tweens, the component for interface tweens, whatever SetTarget
+// gave otherwise), including sequences that contain one. complete = true
+// sets them to their end and runs their complete callbacks. Returns how many.
+int KillTweensOf(const void* target, bool complete = false);
+// Running tweens with that target.
+int CountTweensOf(const void* target);
+// Sizes the pool for this many tweens and sequences ahead of use.
+void SetTweenCapacity(int tweens, int sequences);
 
 }  // namespace engine

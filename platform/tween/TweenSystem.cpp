@@ -141,8 +141,7 @@ void TweenSystem::Kill(uint32_t index, bool complete) {
             const int last = e.loops < 0 ? (e.duration > 0 ? int((e.pos - e.delay) / e.duration) : 0) : e.loops - 1;
             e.pos = e.loops < 0 ? e.delay + e.duration * (last + 1) : e.FullDuration();
             if (e.kind == Kind::Sequence)
-                alive = DriveSequence(index, (e.loopType == LoopType::Yoyo && (last & 1)) ? 0.0 : e.duration,
-                                      !(e.loopType == LoopType::Yoyo && (last & 1)), false);
+                alive = DriveSequence(index, (e.loopType == LoopType::Yoyo && (last & 1)) ? 0.0 : e.duration, false);
             else
                 Apply(e, last, 1.0);
             alive = alive && e.alive && !TargetGone(e);
@@ -403,7 +402,7 @@ bool TweenSystem::Seek(uint32_t index, double pos, bool callbacks) {
     auto applyAt = [&](int loop, double frac, bool cb) -> bool {
         if (isSeq) {
             const bool back = yoyo && (loop & 1);
-            return DriveSequence(index, (back ? 1.0 - frac : frac) * D, !back, cb);
+            return DriveSequence(index, (back ? 1.0 - frac : frac) * D, cb && !back);
         }
         Apply(e, loop, frac);
         return e.alive;
@@ -453,27 +452,28 @@ bool TweenSystem::Seek(uint32_t index, double pos, bool callbacks) {
 }
 
 // Sets a sequence's parts to the sequence's local time (after its delay).
-// Forward: parts in order, each moved up to its own local time (parts not
-// reached yet wait). Backward: parts in reverse order, values only.
-bool TweenSystem::DriveSequence(uint32_t index, double localTime, bool forward, bool callbacks) {
+// Parts ahead of that time go back first, in reverse order (values only);
+// then parts behind it move up, in order, each to its own local time; parts
+// whose start is not reached yet wait.
+bool TweenSystem::DriveSequence(uint32_t index, double localTime, bool callbacks) {
     Entry& s = At(index);
     const size_t n = s.items.size();
-    if (forward) {
-        for (size_t i = 0; i < n; ++i) {
-            const auto item = s.items[i];
-            if (localTime + kEpsilon < item.at) continue;
-            Seek(item.index, std::max(localTime - item.at, 0.0), callbacks);
-            if (!s.alive) return false;
-        }
-    } else {
-        for (size_t i = n; i-- > 0;) {
-            const auto item = s.items[i];
-            Entry& c = At(item.index);
-            if (!c.alive || !c.started) continue;
-            const double target = std::max(localTime - item.at, 0.0);
-            if (c.pos > target) Seek(item.index, target, false);
-            if (!s.alive) return false;
-        }
+    for (size_t i = n; i-- > 0;) {
+        const auto item = s.items[i];
+        const Entry& c = At(item.index);
+        if (!c.alive || !c.started) continue;
+        const double target = std::max(localTime - item.at, 0.0);
+        if (c.pos > target + kEpsilon) Seek(item.index, target, false);
+        if (!s.alive) return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const auto item = s.items[i];
+        if (localTime + kEpsilon < item.at) continue;
+        const Entry& c = At(item.index);
+        const double target = std::max(localTime - item.at, 0.0);
+        if (c.started && c.pos > target + kEpsilon) continue;
+        Seek(item.index, target, callbacks);
+        if (!s.alive) return false;
     }
     return s.alive;
 }
@@ -535,7 +535,7 @@ bool TweenSystem::Adopt(uint32_t sequence, uint32_t child, double at) {
     c.parent = sequence;
     c.realTime = false;
     s.items.push_back({child, at});
-    s.lastItemAt = at;
+    if (c.kind != Kind::Callback) s.lastItemAt = at;
     s.duration = std::max(s.duration, at + c.FullDuration());
     structureChanged_ = true;
     return true;
@@ -631,6 +631,12 @@ int KillTweensOf(const void* target, bool complete) {
     if (!Engine::HasCurrent()) return 0;
     TweenSystem* sys = Engine::Current().Find<TweenSystem>();
     return sys ? sys->KillTweensOf(target, complete) : 0;
+}
+
+int CountTweensOf(const void* target) {
+    if (!Engine::HasCurrent()) return 0;
+    TweenSystem* sys = Engine::Current().Find<TweenSystem>();
+    return sys ? sys->CountTweensOf(target) : 0;
 }
 
 }  // namespace engine

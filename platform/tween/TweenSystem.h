@@ -164,7 +164,7 @@ private:
     bool Seek(uint32_t index, double pos, bool callbacks);
     bool Startup(uint32_t index);
     void Apply(tween_detail::Entry& e, int loop, double frac);
-    bool DriveSequence(uint32_t index, double localTime, bool forward, bool callbacks);
+    bool DriveSequence(uint32_t index, double localTime, bool callbacks);
     void RewindChildren(tween_detail::Entry& e);
     void ShiftChildren(tween_detail::Entry& e);
     void ResetChildren(tween_detail::Entry& e);
@@ -184,9 +184,5 @@ private:
     Ease defaultEase_ = Ease::OutQuad;
     uint32_t serial_;
 };
-
-// Shorthands for the running engine's service.
-void SetTweenCapacity(int tweens, int sequences);
-int KillTweensOf(const void* target, bool complete = false);
 
 }  // namespace engine
