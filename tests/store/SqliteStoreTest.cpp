@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -322,8 +323,22 @@ TEST(OpenPreferencesTest, UnopenablePathFallsBackToMemoryAndTouchesNothing) {
     EXPECT_TRUE(FilesStartingWith(dir.Path(), "a-folder.corrupt").empty());
 }
 
+// Opens a read-only store file and returns what went wrong ("" when all is well).
+std::string CheckReadOnlyFile(const std::string& path) {
+    const std::string before = ReadBytes(path);
+    LogCapture log;
+    auto prefs = OpenPreferences(path);
+    if (!dynamic_cast<MemoryPreferences*>(prefs.get())) return "not an in-memory store";
+    if (prefs->GetInt("UserLevel", 0) != 7 || prefs->GetString("Money", "") != "900")
+        return "entries not carried over";
+    if (!log.Contains(LogLevel::Error, "cannot be written")) return "no error logged";
+    if (ReadBytes(path) != before) return "the file changed";
+    if (!FilesStartingWith(fs::path(path).parent_path(), "quarry.db.corrupt").empty())
+        return "file was set aside";
+    return "";
+}
+
 TEST(OpenPreferencesTest, ReadOnlyFilePlaysOnItsEntriesInMemory) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     TempDir dir;
     const std::string path = dir.File("quarry.db");
     {
@@ -333,16 +348,31 @@ TEST(OpenPreferencesTest, ReadOnlyFilePlaysOnItsEntriesInMemory) {
         prefs->SetString("Money", "900");
     }
     ::chmod(path.c_str(), 0444);
-    const std::string before = ReadBytes(path);
-
-    LogCapture log;
-    auto prefs = OpenPreferences(path);
-    ASSERT_NE(dynamic_cast<MemoryPreferences*>(prefs.get()), nullptr);
-    EXPECT_EQ(prefs->GetInt("UserLevel", 0), 7);
-    EXPECT_EQ(prefs->GetString("Money", ""), "900");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be written"));
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_TRUE(FilesStartingWith(dir.Path(), "quarry.db.corrupt").empty());
+    if (::geteuid() != 0) {
+        EXPECT_EQ(CheckReadOnlyFile(path), "");
+        return;
+    }
+    // File permissions do not bind root: check as an unprivileged user in a child.
+    fs::permissions(dir.Path(), fs::perms::all);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string result =
+            (::setgid(65534) == 0 && ::setuid(65534) == 0) ? CheckReadOnlyFile(path) : "setuid failed";
+        if (result.empty()) result = "ok";
+        if (::write(fds[1], result.data(), result.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string result;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(result, "ok");
 }
 
 // Sets an environment variable for one scope and restores it afterwards.

@@ -40,14 +40,17 @@ bool operator==(const MyAreaData& a, const MyAreaData& b) {
            a.myBlockDatas == b.myBlockDatas && a.BlockHeapData == b.BlockHeapData;
 }
 
+// The writers fill the objects key by key: building them from initializer lists
+// copies every nested value again, which made a whole area several times slower.
 void to_json(json& j, const MyBlockData& d) {
-    j = json{{"Index", d.Index},
-             {"Progress", d.Progress},
-             {"Capacity", d.Capacity},
-             {"State", static_cast<int>(d.State)},
-             {"Init", d.Init},
-             {"DrillingTime", d.DrillingTime},
-             {"MaxCapacity", d.MaxCapacity}};
+    j = json::object();
+    j["Index"] = d.Index;
+    j["Progress"] = d.Progress;
+    j["Capacity"] = d.Capacity;
+    j["State"] = static_cast<int>(d.State);
+    j["Init"] = d.Init;
+    j["DrillingTime"] = d.DrillingTime;
+    j["MaxCapacity"] = d.MaxCapacity;
 }
 
 void from_json(const json& j, MyBlockData& d) {
@@ -62,15 +65,16 @@ void from_json(const json& j, MyBlockData& d) {
 }
 
 void to_json(json& j, const BlockHeapData& d) {
-    j = json{{"ID", d.ID},
-             {"Capacity", d.Capacity},
-             {"Capacity_Lv1", d.Capacity_Lv1},
-             {"Capacity_Lv2", d.Capacity_Lv2},
-             {"Capacity_Lv3", d.Capacity_Lv3},
-             {"CurSaveType", d.CurSaveType},
-             {"State", static_cast<int>(d.State)},
-             {"Init", d.Init},
-             {"CurArea", d.CurArea}};
+    j = json::object();
+    j["ID"] = d.ID;
+    j["Capacity"] = d.Capacity;
+    j["Capacity_Lv1"] = d.Capacity_Lv1;
+    j["Capacity_Lv2"] = d.Capacity_Lv2;
+    j["Capacity_Lv3"] = d.Capacity_Lv3;
+    j["CurSaveType"] = d.CurSaveType;
+    j["State"] = static_cast<int>(d.State);
+    j["Init"] = d.Init;
+    j["CurArea"] = d.CurArea;
 }
 
 void from_json(const json& j, BlockHeapData& d) {
@@ -87,15 +91,19 @@ void from_json(const json& j, BlockHeapData& d) {
 }
 
 void to_json(json& j, const MyAreaData& d) {
+    j = json::object();
     // The table row is written field by field here rather than through a
     // serialiser of AreaData, which belongs to the tables.
-    j = json{
-        {"data",
-         {{"ID", d.data.ID}, {"Block_Capacity", d.data.Block_Capacity}, {"DrillTime", d.data.DrillTime}}},
-        {"index", d.index},
-        {"GroupId", d.GroupId},
-        {"myBlockDatas", d.myBlockDatas},
-        {"BlockHeapData", d.BlockHeapData}};
+    json& row = j["data"] = json::object();
+    row["ID"] = d.data.ID;
+    row["Block_Capacity"] = d.data.Block_Capacity;
+    row["DrillTime"] = d.data.DrillTime;
+    j["index"] = d.index;
+    j["GroupId"] = d.GroupId;
+    json& blocks = j["myBlockDatas"] = json::array();
+    blocks.get_ref<json::array_t&>().reserve(d.myBlockDatas.size());
+    for (const MyBlockData& b : d.myBlockDatas) to_json(blocks.emplace_back(), b);
+    to_json(j["BlockHeapData"], d.BlockHeapData);
 }
 
 void from_json(const json& j, MyAreaData& d) {
