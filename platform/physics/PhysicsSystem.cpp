@@ -281,8 +281,10 @@ void PhysicsSystem::FixedStep() {
     for (const Pair& p : pairs_)
         if (!std::binary_search(sorted.begin(), sorted.end(), p)) events.push_back({false, p.triggerRef, p.otherRef});
     for (const Pair& p : now)
-        if (!std::binary_search(pairs_.begin(), pairs_.end(), p)) events.push_back({true, p.triggerRef, p.otherRef});
-    pairs_ = std::move(sorted);
+        if (!std::binary_search(sortedPairs_.begin(), sortedPairs_.end(), p))
+            events.push_back({true, p.triggerRef, p.otherRef});
+    pairs_ = std::move(now);
+    sortedPairs_ = std::move(sorted);
     for (const TriggerEvent& e : events) Deliver(e);
 }
 

@@ -102,7 +102,8 @@ private:
     size_t live_ = 0, holes_ = 0;
     uint64_t seenTransforms_ = 0, seenShapes_ = 0, shapeChanges_ = 1;
     bool structureChanged_ = true;
-    std::vector<Pair> pairs_;
+    std::vector<Pair> pairs_;        // overlapping now, in the order found
+    std::vector<Pair> sortedPairs_;  // the same, sorted for lookups
     std::vector<std::pair<int, TriggerListener>> listeners_;
     int nextListener_ = 1;
 };
