@@ -1,0 +1,71 @@
+#include "platform/core/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+
+namespace engine {
+
+Camera* Camera::Main() {
+    Scene& scene = Engine::Current().GetScene();
+    Camera* first = nullptr;
+    for (Camera* c : scene.FindObjectsOfType<Camera>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (c->GetGameObject().Tag() == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+float Camera::Aspect() const {
+    glm::vec2 s = Screen::Size();
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+glm::mat4 Camera::View() const {
+    // The camera looks along its +z; the view space looks along -z.
+    const Transform& t = GetTransform();
+    glm::vec3 eye = t.Position();
+    return glm::lookAtRH(eye, eye + t.Forward(), t.Up());
+}
+
+glm::mat4 Camera::Projection() const {
+    float aspect = Aspect();
+    if (orthographic) {
+        float h = orthographicSize, w = orthographicSize * aspect;
+        return glm::orthoRH_NO(-w, w, -h, h, nearClip, farClip);
+    }
+    return glm::perspectiveRH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& p) const {
+    glm::vec2 s = Screen::Size();
+    glm::vec2 ndc = glm::vec2(p.x / s.x, p.y / s.y) * 2.0f - 1.0f;
+    glm::mat4 inv = glm::inverse(ViewProjection());
+    // Depth along the view direction: find the clip z for distance p.z.
+    glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
+    glm::vec3 a = glm::vec3(nearP) / nearP.w, b = glm::vec3(farP) / farP.w;
+    glm::vec3 dir = b - a;
+    float along = glm::dot(dir, GetTransform().Forward());
+    if (std::abs(along) < 1e-6f) return a;
+    float dNear = glm::dot(a - GetTransform().Position(), GetTransform().Forward());
+    return a + dir * ((p.z - dNear) / along);
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 pixels) const {
+    glm::vec3 a = ScreenToWorldPoint({pixels, nearClip});
+    glm::vec3 b = ScreenToWorldPoint({pixels, nearClip + 1.0f});
+    return Ray{a, glm::normalize(b - a)};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    glm::vec4 clip = ViewProjection() * glm::vec4(world, 1.0f);
+    glm::vec3 ndc = glm::vec3(clip) / (clip.w != 0 ? clip.w : 1.0f);
+    glm::vec2 s = Screen::Size();
+    float depth = glm::dot(world - GetTransform().Position(), GetTransform().Forward());
+    return {(ndc.x + 1) * 0.5f * s.x, (ndc.y + 1) * 0.5f * s.y, depth};
+}
+
+}  // namespace engine
