@@ -626,10 +626,20 @@ void BehaviorTreeInstance::HaltNow() {
     halting = false;
 }
 
+BehaviorTreeRunner* Task::Runner() const { return dynamic_cast<BehaviorTreeRunner*>(runner_.Get()); }
+
 // ---------------------------------------------------------------------------
 // Runner.
 
-BehaviorTreeRunner::BehaviorTreeRunner() = default;
+namespace {
+// Prefabs may name the runner ("type": "BehaviorTreeRunner", "Tree": "...").
+const bool kRunnerRegistered = [] {
+    ComponentRegistry::Register<BehaviorTreeRunner>();
+    return true;
+}();
+}  // namespace
+
+BehaviorTreeRunner::BehaviorTreeRunner() { (void)kRunnerRegistered; }
 BehaviorTreeRunner::~BehaviorTreeRunner() = default;
 
 bool BehaviorTreeRunner::SetTree(std::string_view name) {

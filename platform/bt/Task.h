@@ -111,7 +111,7 @@ public:
                     field.name_ = var;
                 }
             } else if (!bt_detail::ReadLiteral(j, field.local_)) {
-                WrongLiteral(name, TypeNameOf<T>());
+                WrongLiteral(name, bt_detail::LiteralTypeName<V>() + " or a {\"var\": ...} binding");
             }
         } else {
             if (j.is_object()) NotShared(name);
