@@ -39,11 +39,13 @@ float ShortestDelta(float a, float b) {
     return d;
 }
 
-GameObject* ObjectOf(const Entry& e) { return dynamic_cast<GameObject*>(e.subject.Get()); }
+// The subject is set by the tween makers to the kind's own class (a
+// GameObject for transform kinds, the component for interface kinds).
+GameObject* ObjectOf(const Entry& e) { return static_cast<GameObject*>(e.subject.Get()); }
 
 template <typename T>
 T* ComponentOf(const Entry& e) {
-    return dynamic_cast<T*>(e.subject.Get());
+    return static_cast<T*>(e.subject.Get());
 }
 
 }  // namespace
@@ -247,6 +249,8 @@ bool TweenSystem::Startup(uint32_t index) {
     }
     if (f.speedBased && f.kind != Kind::Sequence) {
         const double speed = f.duration;
+        if (!(speed > 0) && distance > 0)
+            Log::Warning(Cat("Tween: speed ", speed, " is not positive; the tween jumps to its end"));
         f.duration = speed > 0 ? distance / speed : 0.0;
     }
     if (!(f.duration > 0)) {
@@ -270,8 +274,10 @@ void TweenSystem::Apply(Entry& e, int loop, double frac) {
             if (e.setV) e.setV(v);
             break;
         case Kind::Move:
-            if (GameObject* go = ObjectOf(e))
-                go->GetTransform().SetPosition(Masked(go->GetTransform().Position(), v, e.mask));
+            if (GameObject* go = ObjectOf(e)) {
+                Transform& tr = go->GetTransform();
+                tr.SetPosition(e.mask == 0x7 ? glm::vec3(v) : Masked(tr.Position(), v, e.mask));
+            }
             break;
         case Kind::LocalMove:
             if (GameObject* go = ObjectOf(e))

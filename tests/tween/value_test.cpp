@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -261,6 +262,42 @@ TEST(TweenFloat, TweensMadeInsideCallbacksStartNextFrame) {
     EXPECT_FLOAT_EQ(b.v, 0.0f);
     Frames(e, 0.5);
     EXPECT_NEAR(b.v, 0.5f, 1e-4);
+}
+
+class Owner : public Component {
+    ENGINE_COMPONENT(Owner)
+};
+
+TEST(TweenFloat, RefTargetIsWatchedAndKeysKillTweensOf) {
+    Engine e;
+    auto* owner = e.GetScene().CreateObject("o")->AddComponent<Owner>();
+    Value a, b, c;
+    int completes = 0;
+    Tween ta = a.To(1.0f, 1.0f).SetTarget(Ref<Owner>(owner)).OnComplete([&] { ++completes; });
+    Tween tb = b.To(1.0f, 1.0f).SetTarget(Ref<Owner>(owner));
+    Tween tc = c.To(1.0f, 1.0f).SetTarget(&c);  // a plain key: only kills by key
+    Frames(e, 0.2);
+    EXPECT_EQ(CountTweensOf(owner), 2);
+    EXPECT_EQ(KillTweensOf(&c), 1);
+    EXPECT_FALSE(tc.IsActive());
+    Destroy(owner);
+    Frames(e, 0.2);
+    EXPECT_FALSE(ta.IsActive());
+    EXPECT_FALSE(tb.IsActive());
+    const float held = a.v;
+    Frames(e, 1.0);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(a.v, held);
+}
+
+TEST(TweenFloat, NonPositiveSpeedIsLoggedAndEndsAtOnce) {
+    Engine e;
+    LogCapture capture;
+    Value x;
+    x.To(5.0f, 0.0f).SetSpeedBased();
+    e.Step(kFrame);
+    EXPECT_FLOAT_EQ(x.v, 5.0f);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "is not positive"));
 }
 
 TEST(TweenFloat, PauseHoldsTheValue) {
