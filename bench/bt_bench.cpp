@@ -73,7 +73,8 @@ nlohmann::json CarTree() {
                   {{"type", "Selector"},
                    {"children",
                     {{{"type", "Sequence"}, {"children", {full, unload}}},
-                     {{"type", "Sequence"}, {"children", {{{"type", "Inverter"}, {"child", full}}, drive}}}}}}}}}}}}};
+                     {{"type", "Sequence"},
+                      {"children", {{{"type", "Inverter"}, {"child", full}}, drive}}}}}}}}}}}}};
 }
 
 std::shared_ptr<const engine::BehaviorTreeAsset> Tree() {

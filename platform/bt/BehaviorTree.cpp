@@ -33,8 +33,6 @@ bool IsComposite(BtNodeKind k) {
 // Checks a tree file and builds its description; collects every problem.
 class Parser {
 public:
-    explicit Parser(std::string_view tree) : tree_(tree) {}
-
     std::vector<std::string> problems;
     size_t tasks = 0;
 
@@ -93,8 +91,10 @@ public:
         }
         std::string name;
         if (auto n = j.find("name"); n != j.end()) {
-            if (n->is_string()) name = n->get<std::string>();
-            else problems.push_back(Cat(path, ": \"name\" should be a text"));
+            if (n->is_string())
+                name = n->get<std::string>();
+            else
+                problems.push_back(Cat(path, ": \"name\" should be a text"));
         }
         const std::string where = name.empty() ? path : Cat(path, " \"", name, "\"");
         out.label = name.empty() ? path : name;
@@ -107,7 +107,8 @@ public:
             return;
         }
         if (type == j.end() || !type->is_string()) {
-            problems.push_back(Cat(where, ": a node needs \"task\" (a task class) or \"type\" (a composite)"));
+            problems.push_back(
+                Cat(where, ": a node needs \"task\" (a task class) or \"type\" (a composite)"));
             return;
         }
         const std::string typeName = type->get<std::string>();
@@ -145,8 +146,10 @@ public:
             allowed.insert({"count", "endOnFailure"});
             Int(j, "count", where, -1, out.count);
             if (auto e = j.find("endOnFailure"); e != j.end()) {
-                if (e->is_boolean()) out.endOnFailure = e->get<bool>();
-                else problems.push_back(Cat(where, ": \"endOnFailure\" should be true or false"));
+                if (e->is_boolean())
+                    out.endOnFailure = e->get<bool>();
+                else
+                    problems.push_back(Cat(where, ": \"endOnFailure\" should be true or false"));
             }
         }
         if (out.kind == BtNodeKind::Parallel) {
@@ -154,10 +157,12 @@ public:
             Int(j, "successThreshold", where, -1, out.successThreshold);
             Int(j, "failureThreshold", where, -1, out.failureThreshold);
             if (out.successThreshold == 0 || out.failureThreshold == 0)
-                problems.push_back(Cat(where, ": a threshold is a number of children (1 or more) or -1 for all"));
+                problems.push_back(
+                    Cat(where, ": a threshold is a number of children (1 or more) or -1 for all"));
         }
         for (const auto& [key, v] : j.items())
-            if (!allowed.count(key)) problems.push_back(Cat(where, ": ", typeName, " has no setting \"", key, "\""));
+            if (!allowed.count(key))
+                problems.push_back(Cat(where, ": ", typeName, " has no setting \"", key, "\""));
     }
 
 private:
@@ -183,8 +188,8 @@ private:
         out.task = task.get<std::string>();
         for (const auto& [key, v] : j.items())
             if (key != "task" && key != "fields" && key != "name" && key != "comment")
-                problems.push_back(Cat(where, ": task node has no setting \"", key,
-                                       "\" (task fields go in \"fields\")"));
+                problems.push_back(
+                    Cat(where, ": task node has no setting \"", key, "\" (task fields go in \"fields\")"));
         std::unique_ptr<Task> probe = TaskRegistry::Create(out.task);
         if (!probe) {
             problems.push_back(Cat(where, ": unknown task \"", out.task, "\""));
@@ -201,8 +206,8 @@ private:
         // Binding a throwaway instance checks every field against the task's
         // declarations and the tree's variables.
         std::vector<std::string> errors, declared;
-        TaskFields binder = TaskFields::Binder(out.fields.is_object() ? &out.fields : nullptr, prototype_,
-                                               errors, declared);
+        TaskFields binder =
+            TaskFields::Binder(out.fields.is_object() ? &out.fields : nullptr, prototype_, errors, declared);
         probe->Reflect(binder);
         for (const auto& e : errors) problems.push_back(Cat(where, " (", out.task, "): ", e));
         if (out.fields.is_object())
@@ -211,16 +216,16 @@ private:
                     problems.push_back(Cat(where, " (", out.task, "): the task has no field \"", key, "\""));
     }
 
-    std::string tree_;
     Blackboard prototype_;
 };
 
 }  // namespace
 
-std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(const nlohmann::json& doc, std::string_view name) {
+std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(const nlohmann::json& doc,
+                                                                  std::string_view name) {
     auto tree = std::make_shared<BehaviorTreeAsset>();
     tree->name_ = std::string(name);
-    Parser parser(name);
+    Parser parser;
     if (!doc.is_object()) {
         parser.problems.push_back("the file should hold an object with \"root\"");
     } else {
@@ -229,8 +234,10 @@ std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::Parse(const nlohmann
                 parser.problems.push_back(Cat("unknown key \"", key, "\""));
         parser.Variables(doc, tree->variables_);
         auto root = doc.find("root");
-        if (root == doc.end()) parser.problems.push_back("no \"root\" node");
-        else parser.Node(*root, "root", tree->root_, 0);
+        if (root == doc.end())
+            parser.problems.push_back("no \"root\" node");
+        else
+            parser.Node(*root, "root", tree->root_, 0);
     }
     if (!parser.problems.empty()) {
         for (const auto& p : parser.problems) Log::Error(Cat("behaviour tree \"", name, "\": ", p));
@@ -489,9 +496,12 @@ public:
         if (r == Result::Running || r == Result::Aborted) return r;
         running = false;
         switch (kind_) {
-            case BtNodeKind::Inverter: return r == Result::Success ? Result::Failure : Result::Success;
-            case BtNodeKind::ReturnFailure: return Result::Failure;
-            default: return Result::Success;
+            case BtNodeKind::Inverter:
+                return r == Result::Success ? Result::Failure : Result::Success;
+            case BtNodeKind::ReturnFailure:
+                return Result::Failure;
+            default:
+                return Result::Success;
         }
     }
     void Halt() override {
@@ -528,9 +538,12 @@ Result TaskLeaf::Tick(Context& c) {
     }
     if (c.Aborted()) return Result::Aborted;
     switch (s) {
-        case TaskStatus::Success: return Result::Success;
-        case TaskStatus::Running: return Result::Running;
-        default: return Result::Failure;
+        case TaskStatus::Success:
+            return Result::Success;
+        case TaskStatus::Running:
+            return Result::Running;
+        default:
+            return Result::Failure;
     }
 }
 
@@ -568,7 +581,8 @@ std::unique_ptr<BtNode> BehaviorTreeInstance::Build(const BehaviorTreeAsset::Nod
                                                    errors, declared);
             task->Reflect(binder);
             for (const auto& e : errors)
-                Log::Error(Cat("behaviour tree \"", asset->Name(), "\": ", def.label, " (", def.task, "): ", e));
+                Log::Error(
+                    Cat("behaviour tree \"", asset->Name(), "\": ", def.label, " (", def.task, "): ", e));
             task->owner_ = Ref<GameObject>(&owner);
             task->runner_ = Ref<Object>(runner.Get());
             task->variables_ = &blackboard;
@@ -576,17 +590,21 @@ std::unique_ptr<BtNode> BehaviorTreeInstance::Build(const BehaviorTreeAsset::Nod
             tasks.push_back(task.get());
             return std::make_unique<TaskLeaf>(std::move(task));
         }
-        case BtNodeKind::Sequence: return std::make_unique<SequenceNode>(std::move(children), false);
-        case BtNodeKind::Selector: return std::make_unique<SequenceNode>(std::move(children), true);
+        case BtNodeKind::Sequence:
+            return std::make_unique<SequenceNode>(std::move(children), false);
+        case BtNodeKind::Selector:
+            return std::make_unique<SequenceNode>(std::move(children), true);
         case BtNodeKind::Parallel:
-            return std::make_unique<ParallelNode>(std::move(children), def.successThreshold, def.failureThreshold);
+            return std::make_unique<ParallelNode>(std::move(children), def.successThreshold,
+                                                  def.failureThreshold);
         case BtNodeKind::Repeater:
         case BtNodeKind::UntilSuccess:
         case BtNodeKind::UntilFailure:
             return std::make_unique<LoopNode>(std::move(children[0]), def.kind, def.count, def.endOnFailure);
         case BtNodeKind::Inverter:
         case BtNodeKind::ReturnSuccess:
-        case BtNodeKind::ReturnFailure: return std::make_unique<MapNode>(std::move(children[0]), def.kind);
+        case BtNodeKind::ReturnFailure:
+            return std::make_unique<MapNode>(std::move(children[0]), def.kind);
     }
     return std::make_unique<FailLeaf>();
 }
@@ -615,8 +633,10 @@ void BehaviorTreeInstance::RequestHalt() {
     ++epoch;
     finished = false;
     status = TaskStatus::Running;
-    if (ticking) haltPending = true;
-    else HaltNow();
+    if (ticking)
+        haltPending = true;
+    else
+        HaltNow();
 }
 
 void BehaviorTreeInstance::HaltNow() {
@@ -626,7 +646,9 @@ void BehaviorTreeInstance::HaltNow() {
     halting = false;
 }
 
-BehaviorTreeRunner* Task::Runner() const { return dynamic_cast<BehaviorTreeRunner*>(runner_.Get()); }
+BehaviorTreeRunner* Task::Runner() const {
+    return dynamic_cast<BehaviorTreeRunner*>(runner_.Get());
+}
 
 // ---------------------------------------------------------------------------
 // Runner.
@@ -639,7 +661,9 @@ const bool kRunnerRegistered = [] {
 }();
 }  // namespace
 
-BehaviorTreeRunner::BehaviorTreeRunner() { (void)kRunnerRegistered; }
+BehaviorTreeRunner::BehaviorTreeRunner() {
+    (void)kRunnerRegistered;
+}
 BehaviorTreeRunner::~BehaviorTreeRunner() = default;
 
 bool BehaviorTreeRunner::SetTree(std::string_view name) {
@@ -675,17 +699,29 @@ void BehaviorTreeRunner::ClearTree() {
     treeName_.clear();
 }
 
-void BehaviorTreeRunner::Restart() { Halt(); }
+void BehaviorTreeRunner::Restart() {
+    Halt();
+}
 
 void BehaviorTreeRunner::Halt() {
     if (std::shared_ptr<BehaviorTreeInstance> keep = instance_) keep->RequestHalt();
 }
 
-TaskStatus BehaviorTreeRunner::Status() const { return instance_ ? instance_->status : TaskStatus::Running; }
-bool BehaviorTreeRunner::IsFinished() const { return instance_ && instance_->finished; }
-uint64_t BehaviorTreeRunner::TickCount() const { return instance_ ? instance_->tickCount : 0; }
-Blackboard* BehaviorTreeRunner::Variables() const { return instance_ ? &instance_->blackboard : nullptr; }
-bool BehaviorTreeRunner::HasVariable(std::string_view name) const { return instance_ && instance_->blackboard.Has(name); }
+TaskStatus BehaviorTreeRunner::Status() const {
+    return instance_ ? instance_->status : TaskStatus::Running;
+}
+bool BehaviorTreeRunner::IsFinished() const {
+    return instance_ && instance_->finished;
+}
+uint64_t BehaviorTreeRunner::TickCount() const {
+    return instance_ ? instance_->tickCount : 0;
+}
+Blackboard* BehaviorTreeRunner::Variables() const {
+    return instance_ ? &instance_->blackboard : nullptr;
+}
+bool BehaviorTreeRunner::HasVariable(std::string_view name) const {
+    return instance_ && instance_->blackboard.Has(name);
+}
 
 std::vector<Task*> BehaviorTreeRunner::Tasks() const {
     return instance_ ? instance_->tasks : std::vector<Task*>{};
@@ -722,7 +758,9 @@ void BehaviorTreeRunner::OnEnable() {
     if (!registered_ && Engine::HasCurrent()) Engine::Current().Get<BehaviorTreeSystem>().Add(this);
 }
 
-void BehaviorTreeRunner::OnDisable() { Halt(); }
+void BehaviorTreeRunner::OnDisable() {
+    Halt();
+}
 
 // ---------------------------------------------------------------------------
 // System.
@@ -750,7 +788,8 @@ void BehaviorTreeSystem::Update() {
         r->Tick();
     }
     if (holes)
-        runners_.erase(std::remove_if(runners_.begin(), runners_.end(), [](const Ref<BehaviorTreeRunner>& r) { return !r; }),
+        runners_.erase(std::remove_if(runners_.begin(), runners_.end(),
+                                      [](const Ref<BehaviorTreeRunner>& r) { return !r; }),
                        runners_.end());
 }
 

@@ -75,11 +75,10 @@
 //   - When the root finishes the tree stops (Status() tells how) unless
 //     RestartWhenComplete is set, in which case it starts again on the next tick.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/bt/Task.h"
 #include "platform/bt/Variables.h"

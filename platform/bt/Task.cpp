@@ -9,9 +9,12 @@ namespace engine {
 
 std::string_view TaskStatusName(TaskStatus status) {
     switch (status) {
-        case TaskStatus::Success: return "Success";
-        case TaskStatus::Failure: return "Failure";
-        case TaskStatus::Running: return "Running";
+        case TaskStatus::Success:
+            return "Success";
+        case TaskStatus::Failure:
+            return "Failure";
+        case TaskStatus::Running:
+            return "Running";
     }
     return "?";
 }
@@ -27,7 +30,8 @@ std::map<std::string, const VariableType*, std::less<>>& TypeTable() {
         for (const VariableType* type :
              {&VariableTypeOf<bool>(), &VariableTypeOf<int>(), &VariableTypeOf<float>(),
               &VariableTypeOf<std::string>(), &VariableTypeOf<glm::vec2>(), &VariableTypeOf<glm::vec3>(),
-              &VariableTypeOf<glm::vec4>(), &VariableTypeOf<Ref<GameObject>>(), &VariableTypeOf<TransformRef>()})
+              &VariableTypeOf<glm::vec4>(), &VariableTypeOf<Ref<GameObject>>(),
+              &VariableTypeOf<TransformRef>()})
             t.emplace(std::string(type->name), type);
         return t;
     }();
@@ -154,7 +158,9 @@ std::unique_ptr<Task> TaskRegistry::Create(std::string_view name) {
     return it->second.factory();
 }
 
-bool TaskRegistry::Has(std::string_view name) { return TaskTable().find(name) != TaskTable().end(); }
+bool TaskRegistry::Has(std::string_view name) {
+    return TaskTable().find(name) != TaskTable().end();
+}
 
 const std::vector<TaskFieldInfo>* TaskRegistry::FieldsOf(std::string_view name) {
     auto& table = TaskTable();

@@ -29,11 +29,10 @@
 // get their OnHalted/OnEnd after the call has returned.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/bt/Variables.h"
 #include "platform/core/Object.h"
@@ -49,10 +48,14 @@ class BehaviorTreeInstance;
 
 // Declares the class name a task is known by in tree files (right after the
 // `class X : public ActionTask {` line; opens a public section).
-#define ENGINE_TASK(T)                                                      \
-public:                                                                     \
-    static constexpr std::string_view StaticTypeName() { return #T; }        \
-    std::string_view TypeName() const override { return StaticTypeName(); }
+#define ENGINE_TASK(T)                                   \
+public:                                                  \
+    static constexpr std::string_view StaticTypeName() { \
+        return #T;                                       \
+    }                                                    \
+    std::string_view TypeName() const override {         \
+        return StaticTypeName();                         \
+    }
 
 struct TaskFieldInfo {
     std::string name;
@@ -114,8 +117,10 @@ public:
                 WrongLiteral(name, bt_detail::LiteralTypeName<V>() + " or a {\"var\": ...} binding");
             }
         } else {
-            if (j.is_object()) NotShared(name);
-            else if (!bt_detail::ReadLiteral(j, field)) WrongLiteral(name, TypeNameOf<T>());
+            if (j.is_object())
+                NotShared(name);
+            else if (!bt_detail::ReadLiteral(j, field))
+                WrongLiteral(name, TypeNameOf<T>());
         }
         return *this;
     }
@@ -207,7 +212,9 @@ public:
         static_assert(std::is_base_of_v<Task, T>, "tasks derive from engine::ActionTask or ConditionalTask");
         Add(std::string(T::StaticTypeName()), [] { return std::unique_ptr<Task>(std::make_unique<T>()); });
     }
-    // Registering a name again replaces its factory.
+    // Registering a name again replaces its factory. Registration builds one
+    // instance to list the fields, so a task's constructor must not need a
+    // running engine.
     static void Add(std::string name, Factory factory);
     static std::unique_ptr<Task> Create(std::string_view name);
     static bool Has(std::string_view name);

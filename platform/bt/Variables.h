@@ -17,16 +17,15 @@
 // task that fills `DrillTruck` is seen by every later task bound to the same
 // name. A binding is fixed when the tree is built and never changes after.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Enum.h"
 #include "platform/core/Log.h"
@@ -75,24 +74,39 @@ struct IsEngineRef<Ref<T>> : std::true_type {
 };
 
 template <typename T>
-concept NamedEnum = std::is_enum_v<T> && requires { EngineEnumEntries(T{}); };
+concept NamedEnum = std::is_enum_v<T> && requires {
+    EngineEnumEntries(T{});
+};
 
 // The name a field's type is shown by in log lines.
 template <typename T>
 std::string LiteralTypeName() {
-    if constexpr (std::is_same_v<T, bool>) return "Bool";
-    else if constexpr (std::is_enum_v<T>) return "an enumeration member";
-    else if constexpr (std::is_integral_v<T>) return "Int";
-    else if constexpr (std::is_floating_point_v<T>) return "Float";
-    else if constexpr (std::is_same_v<T, std::string>) return "String";
-    else if constexpr (std::is_same_v<T, glm::vec2>) return "Vector2";
-    else if constexpr (std::is_same_v<T, glm::vec3>) return "Vector3";
-    else if constexpr (std::is_same_v<T, glm::vec4>) return "Vector4";
-    else if constexpr (std::is_same_v<T, TransformRef>) return "Transform";
-    else if constexpr (std::is_same_v<T, Ref<GameObject>>) return "GameObject";
-    else if constexpr (IsEngineRef<T>::value) return std::string(IsEngineRef<T>::Target::StaticTypeName());
-    else if constexpr (IsStdVector<T>::value) return "a list of " + LiteralTypeName<typename IsStdVector<T>::Element>();
-    else return "a value";
+    if constexpr (std::is_same_v<T, bool>)
+        return "Bool";
+    else if constexpr (std::is_enum_v<T>)
+        return "an enumeration member";
+    else if constexpr (std::is_integral_v<T>)
+        return "Int";
+    else if constexpr (std::is_floating_point_v<T>)
+        return "Float";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "String";
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        return "Vector2";
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        return "Vector3";
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        return "Vector4";
+    else if constexpr (std::is_same_v<T, TransformRef>)
+        return "Transform";
+    else if constexpr (std::is_same_v<T, Ref<GameObject>>)
+        return "GameObject";
+    else if constexpr (IsEngineRef<T>::value)
+        return std::string(IsEngineRef<T>::Target::StaticTypeName());
+    else if constexpr (IsStdVector<T>::value)
+        return "a list of " + LiteralTypeName<typename IsStdVector<T>::Element>();
+    else
+        return "a value";
 }
 
 template <typename V>
@@ -226,7 +240,9 @@ struct VariableTraits<Ref<C>> {
 };
 
 template <typename V>
-concept VariableValue = requires { VariableTraits<V>::Name(); };
+concept VariableValue = requires {
+    VariableTraits<V>::Name();
+};
 
 // ---------------------------------------------------------------------------
 // Variable storage.
@@ -314,7 +330,7 @@ struct VariableValueOf<std::string_view> {
     using type = std::string;
 };
 template <typename C>
-    requires std::is_base_of_v<Object, C>
+requires std::is_base_of_v<Object, C>
 struct VariableValueOf<C*> {
     using type = Ref<C>;
 };
@@ -399,9 +415,9 @@ public:
     // A variable of its own holding `value` (not bound to the tree).
     Shared(V value) : local_(std::move(value)) {}
     template <typename U>
-        requires(std::is_convertible_v<U &&, V> && !std::is_same_v<std::remove_cvref_t<U>, Shared> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, V>)
-    Shared(U&& value) : local_(std::forward<U>(value)) {}
+    requires(std::is_convertible_v<U&&, V> && !std::is_same_v<std::remove_cvref_t<U>, Shared> &&
+             !std::is_same_v<std::remove_cvref_t<U>, V>) Shared(U&& value)
+        : local_(std::forward<U>(value)) {}
     Shared(const Shared&) = default;
 
     // Assignment writes the value (the tree's variable when bound).
@@ -410,8 +426,8 @@ public:
         return *this;
     }
     template <typename U>
-        requires(std::is_convertible_v<U &&, V> && !std::is_same_v<std::remove_cvref_t<U>, Shared>)
-    Shared& operator=(U&& value) {
+    requires(std::is_convertible_v<U&&, V> && !std::is_same_v<std::remove_cvref_t<U>, Shared>) Shared&
+    operator=(U&& value) {
         Mutable() = V(std::forward<U>(value));
         return *this;
     }
@@ -426,21 +442,12 @@ public:
     const std::string& VariableName() const { return name_; }
 
     // Reference variables read like the reference they hold.
-    auto Get() const
-        requires requires(const V& v) { v.Get(); }
-    {
-        return Value().Get();
-    }
-    auto operator->() const
-        requires requires(const V& v) { v.Get(); }
-    {
-        return Value().Get();
-    }
-    explicit operator bool() const
-        requires requires(const V& v) { v.Get(); }
-    {
-        return Value().Get() != nullptr;
-    }
+    auto Get() const requires requires(const V& v) { v.Get(); }
+    { return Value().Get(); }
+    auto operator->() const requires requires(const V& v) { v.Get(); }
+    { return Value().Get(); }
+    explicit operator bool() const requires requires(const V& v) { v.Get(); }
+    { return Value().Get() != nullptr; }
 
 private:
     friend class TaskFields;

@@ -8,10 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/bt/BehaviorTree.h"
 #include "platform/core/Engine.h"
@@ -37,9 +36,12 @@ inline std::string Join(const std::vector<std::string>& lines) {
 
 inline engine::TaskStatus FromLetter(char c) {
     switch (c) {
-        case 'S': return engine::TaskStatus::Success;
-        case 'F': return engine::TaskStatus::Failure;
-        default: return engine::TaskStatus::Running;
+        case 'S':
+            return engine::TaskStatus::Success;
+        case 'F':
+            return engine::TaskStatus::Failure;
+        default:
+            return engine::TaskStatus::Running;
     }
 }
 
@@ -57,7 +59,8 @@ class Step : public engine::ActionTask {
         Trace().push_back(Name + "+");
     }
     engine::TaskStatus OnUpdate() override {
-        const std::string& script = Runs.empty() ? std::string("S") : Runs[std::min<size_t>(run, Runs.size() - 1)];
+        const std::string& script =
+            Runs.empty() ? std::string("S") : Runs[std::min<size_t>(run, Runs.size() - 1)];
         const char c = script.empty() ? 'S' : script[std::min(at, script.size() - 1)];
         ++at;
         Trace().push_back(Name + "=" + c);

@@ -15,8 +15,9 @@ struct Case {
     json root;
     std::vector<Tick> ticks;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const TaskStatus R = TaskStatus::Running, S = TaskStatus::Success, F = TaskStatus::Failure;
 
@@ -129,7 +130,8 @@ TEST_P(Composites, TickByTick) {
 INSTANTIATE_TEST_SUITE_P(Table, Composites, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              std::string name;
-                             for (char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             for (char ch : info.param.what)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return name;
                          });
 

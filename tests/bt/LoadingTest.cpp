@@ -61,8 +61,7 @@ TEST_F(LoadingTest, TreeLoadsByNameFromTheTreesFolder) {
 }
 
 TEST_F(LoadingTest, RunnerInAPrefabLoadsItsTreeWhenCreated) {
-    json prefab = {{"name", "Truck"},
-                   {"components", {{{"type", "BehaviorTreeRunner"}, {"Tree", "Patrol"}}}}};
+    json prefab = {{"name", "Truck"}, {"components", {{{"type", "BehaviorTreeRunner"}, {"Tree", "Patrol"}}}}};
     engine::GameObject* truck = engine::Assets::InstantiateJson(prefab, nullptr, "test");
     ASSERT_NE(truck, nullptr);
     auto* r = truck->GetComponent<engine::BehaviorTreeRunner>();
@@ -81,7 +80,8 @@ TEST_F(LoadingTest, MissingOrMalformedFilesLeaveTheRunnerWithoutATree) {
         Trace().clear();
         EXPECT_FALSE(runner->SetTree(name)) << name;
         EXPECT_FALSE(runner->HasTree());
-        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("behaviour tree \"") + name + "\" could not be set on \"Agent\""));
+        EXPECT_TRUE(log.Contains(
+            LogLevel::Error, std::string("behaviour tree \"") + name + "\" could not be set on \"Agent\""));
         EXPECT_EQ(Frame(), "");
         ASSERT_TRUE(runner->SetTree("Patrol"));
         e.Step(1.0 / 60);
@@ -97,7 +97,8 @@ TEST_F(LoadingTest, MissingOrMalformedFilesLeaveTheRunnerWithoutATree) {
 TEST_F(LoadingTest, RefusedTreeIsCheckedOnceAndRefusedEveryTime) {
     engine::LogCapture log;
     EXPECT_FALSE(runner->SetTree("船只测试"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "behaviour tree \"船只测试\": root: unknown task \"NoSuchTask\""));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "behaviour tree \"船只测试\": root: unknown task \"NoSuchTask\""));
     EXPECT_EQ(log.Count("unknown task"), 1u);
     auto* other = e.GetScene().CreateObject("Other")->AddComponent<engine::BehaviorTreeRunner>();
     EXPECT_FALSE(other->SetTree("船只测试"));
@@ -114,10 +115,13 @@ struct Refusal {
     json tree;
     std::string line;  // expected in an error line, after `behaviour tree "bad": `
 };
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.what;
+}
 
-
-json CounterNode(json fields) { return {{"task", "Counter"}, {"fields", std::move(fields)}}; }
+json CounterNode(json fields) {
+    return {{"task", "Counter"}, {"fields", std::move(fields)}};
+}
 const json kVars = {{"Count", {{"type", "Int"}}}, {"Flag", {{"type", "Bool"}}}};
 
 class Refusals : public LoadingTest, public ::testing::WithParamInterface<Refusal> {};
@@ -139,13 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "root/1: unknown task \"新运输车_不存在\""},
         Refusal{"UnknownVariable", Tree(CounterNode({{"Target", {{"var", "Missing"}}}}), kVars),
                 "root (Counter): field \"Target\" names an unknown variable \"Missing\""},
-        Refusal{"VariableOfAnotherType", Tree(CounterNode({{"Target", {{"var", "Flag"}}}}), kVars),
-                "root (Counter): field \"Target\" (SharedInt) cannot be bound to variable \"Flag\" of type Bool"},
+        Refusal{
+            "VariableOfAnotherType", Tree(CounterNode({{"Target", {{"var", "Flag"}}}}), kVars),
+            "root (Counter): field \"Target\" (SharedInt) cannot be bound to variable \"Flag\" of type Bool"},
         Refusal{"LiteralOfTheWrongType", Tree(CounterNode({{"Amount", "three"}})),
                 "root (Counter): field \"Amount\" should be Int"},
         Refusal{"FractionForAnInt", Tree(CounterNode({{"Amount", 1.5}})),
                 "root (Counter): field \"Amount\" should be Int"},
-        Refusal{"NumberForABool", Tree(CounterNode({{"Plain", 1}})), "root (Counter): field \"Plain\" should be Bool"},
+        Refusal{"NumberForABool", Tree(CounterNode({{"Plain", 1}})),
+                "root (Counter): field \"Plain\" should be Bool"},
         Refusal{"WrongListElement", Tree(CounterNode({{"Steps", {1, "x"}}})),
                 "root (Counter): field \"Steps\" should be a list of Int"},
         Refusal{"LiteralForASharedFieldOfTheWrongType", Tree(CounterNode({{"Flag", "yes"}})),
@@ -160,13 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "root (Kinded): field \"Kind\" should be an enumeration member"},
         Refusal{"UndefinedEnumNumber", Tree({{"task", "Kinded"}, {"fields", {{"Kind", 7}}}}),
                 "root (Kinded): field \"Kind\" should be an enumeration member"},
-        Refusal{"UnknownNodeType", Tree(Composite("Sequense", {Leaf("A")})), "root: unknown node type \"Sequense\""},
-        Refusal{"MisspeltSetting", Tree({{"type", "Sequence"}, {"chidren", json::array()}, {"children", json::array()}}),
+        Refusal{"UnknownNodeType", Tree(Composite("Sequense", {Leaf("A")})),
+                "root: unknown node type \"Sequense\""},
+        Refusal{"MisspeltSetting",
+                Tree({{"type", "Sequence"}, {"chidren", json::array()}, {"children", json::array()}}),
                 "root: Sequence has no setting \"chidren\""},
         Refusal{"FieldsOutsideFields", Tree({{"task", "Counter"}, {"Amount", 2}}),
                 "root: task node has no setting \"Amount\""},
         Refusal{"DecoratorWithoutChild", Tree({{"type", "Inverter"}}), "root: Inverter needs one \"child\""},
-        Refusal{"CompositeWithoutChildren", Tree({{"type", "Selector"}}), "root: Selector needs a \"children\" list"},
+        Refusal{"CompositeWithoutChildren", Tree({{"type", "Selector"}}),
+                "root: Selector needs a \"children\" list"},
         Refusal{"BadRepeatCount", Tree(Decorator("Repeater", Leaf("A"), {{"count", -2}})),
                 "root: \"count\" should be a whole number of at least -1"},
         Refusal{"ZeroThreshold", Tree(Composite("Parallel", {Leaf("A")}, {{"failureThreshold", 0}})),
@@ -179,19 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "variable \"Speed\" has an unknown type \"Flaot\""},
         Refusal{"BadInitialValue", Tree(Leaf("A"), {{"Count", {{"type", "Int"}, {"value", "x"}}}}),
                 "variable \"Count\": \"value\" should be Int"},
-        Refusal{"ReferenceWithAValue", Tree(Leaf("A"), {{"Target", {{"type", "GameObject"}, {"value", "Map/Truck"}}}}),
+        Refusal{"ReferenceWithAValue",
+                Tree(Leaf("A"), {{"Target", {{"type", "GameObject"}, {"value", "Map/Truck"}}}}),
                 "variable \"Target\": \"value\" should be null"},
-        Refusal{"VariableWithoutType", Tree(Leaf("A"), {{"Count", {{"value", 1}}}}), "variable \"Count\" has no \"type\""},
+        Refusal{"VariableWithoutType", Tree(Leaf("A"), {{"Count", {{"value", 1}}}}),
+                "variable \"Count\" has no \"type\""},
         Refusal{"NoRoot", json{{"variables", json::object()}}, "no \"root\" node"},
         Refusal{"NotAnObject", json::array(), "the file should hold an object with \"root\""}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.what; });
 
 TEST_F(LoadingTest, EveryProblemOfATreeIsNamed) {
     engine::LogCapture log;
-    json tree = Tree(Composite("Sequence", {{{"task", "Nope"}}, CounterNode({{"Target", {{"var", "Gone"}}}})}));
+    json tree =
+        Tree(Composite("Sequence", {{{"task", "Nope"}}, CounterNode({{"Target", {{"var", "Gone"}}}})}));
     EXPECT_EQ(engine::BehaviorTreeAsset::Parse(tree, "two"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "root/0: unknown task \"Nope\""));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "root/1 (Counter): field \"Target\" names an unknown variable \"Gone\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "root/1 (Counter): field \"Target\" names an unknown variable \"Gone\""));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "behaviour tree \"two\" refused (2 problems)"));
 }
 

@@ -31,13 +31,20 @@ class Act : public engine::ActionTask {
         engine::GameObject* g = GetGameObject();
         ASSERT_NE(r, nullptr);
         ASSERT_NE(g, nullptr);
-        if (Action == "disable") r->SetEnabled(false);
-        else if (Action == "deactivate") g->SetActive(false);
-        else if (Action == "destroy") engine::Destroy(g);
-        else if (Action == "destroyRunner") engine::Destroy(r);
-        else if (Action == "restart") r->Restart();
-        else if (Action == "clear") r->ClearTree();
-        else if (Action == "replace") r->SetTree(Trees()[Tree]);
+        if (Action == "disable")
+            r->SetEnabled(false);
+        else if (Action == "deactivate")
+            g->SetActive(false);
+        else if (Action == "destroy")
+            engine::Destroy(g);
+        else if (Action == "destroyRunner")
+            engine::Destroy(r);
+        else if (Action == "restart")
+            r->Restart();
+        else if (Action == "clear")
+            r->ClearTree();
+        else if (Action == "replace")
+            r->SetTree(Trees()[Tree]);
         else if (Action == "recycle") {
             // Back to the pool and straight out again, as a re-created vehicle does.
             g->SetActive(false);
@@ -70,14 +77,15 @@ class Wait : public engine::ActionTask {
     void OnStart() override { started = engine::Time::Now(); }
     engine::TaskStatus OnUpdate() override {
         return engine::Time::Now() - started >= Seconds - 1e-9 ? engine::TaskStatus::Success
-                                                              : engine::TaskStatus::Running;
+                                                               : engine::TaskStatus::Running;
     }
 };
 
 json ActLeaf(const std::string& action, const std::string& result = "S", const std::string& when = "update",
              const std::string& tree = "") {
-    return {{"task", "Act"},
-            {"fields", {{"Name", "X"}, {"Action", action}, {"Result", result}, {"When", when}, {"Tree", tree}}}};
+    return {
+        {"task", "Act"},
+        {"fields", {{"Name", "X"}, {"Action", action}, {"Result", result}, {"When", when}, {"Tree", tree}}}};
 }
 
 struct SemanticsTest : BtFixture {
@@ -97,8 +105,9 @@ struct AbortCase {
     std::string firstTick;
     std::string secondTick;
 };
-void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const AbortCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Aborts : public SemanticsTest, public ::testing::WithParamInterface<AbortCase> {};
 
@@ -112,7 +121,8 @@ TEST_P(Aborts, TraversalStopsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Aborts,
     ::testing::Values(
-        AbortCase{"DisableAfterSuccess", Composite("Sequence", {ActLeaf("disable"), Leaf("B")}), "X+ X=S X-", ""},
+        AbortCase{"DisableAfterSuccess", Composite("Sequence", {ActLeaf("disable"), Leaf("B")}), "X+ X=S X-",
+                  ""},
         AbortCase{"DisableWhileRunning", Composite("Sequence", {ActLeaf("disable", "R"), Leaf("B")}),
                   "X+ X=R X! X-", ""},
         AbortCase{"DisableFromStart", Composite("Sequence", {ActLeaf("disable", "S", "start"), Leaf("B")}),
@@ -129,16 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"RestartRunsFromRootNextTick", Composite("Sequence", {ActLeaf("restart", "R"), Leaf("B")}),
                   "X+ X=R X! X-", "X+ X=R X! X-"},
         AbortCase{"ReplaceTreeStartsNewTreeNextTick",
-                  Composite("Sequence", {ActLeaf("replace", "R", "update", "Next"), Leaf("B")}), "X+ X=R X! X-",
-                  "N+ N=S N-"},
+                  Composite("Sequence", {ActLeaf("replace", "R", "update", "Next"), Leaf("B")}),
+                  "X+ X=R X! X-", "N+ N=S N-"},
         AbortCase{"RecycledAndReusedInOneCall",
-                  Composite("Sequence", {ActLeaf("recycle", "R", "update", "Next"), Leaf("B")}), "X+ X=R X! X-",
-                  "N+ N=S N-"},
+                  Composite("Sequence", {ActLeaf("recycle", "R", "update", "Next"), Leaf("B")}),
+                  "X+ X=R X! X-", "N+ N=S N-"},
         AbortCase{"ParallelSiblingsAfterTheAbortAreNotTicked",
                   Composite("Parallel", {ActLeaf("disable", "R"), Leaf("C", {"R"})}), "X+ X=R X! X-", ""},
         AbortCase{"ParallelSiblingsBeforeTheAbortAreHalted",
-                  Composite("Parallel", {Leaf("C", {"R"}), ActLeaf("disable", "R")}), "C+ C=R X+ X=R C! C- X! X-",
-                  ""},
+                  Composite("Parallel", {Leaf("C", {"R"}), ActLeaf("disable", "R")}),
+                  "C+ C=R X+ X=R C! C- X! X-", ""},
         AbortCase{"AbortInsideRepeaterDoesNotRestartChild",
                   Decorator("Repeater", Composite("Sequence", {Leaf("A"), ActLeaf("restart")})),
                   "A+ A=S A- X+ X=S X-", "A+ A=S A- X+ X=S X-"}),
@@ -211,13 +221,14 @@ TEST_F(SemanticsTest, RepeaterOverInstantChildrenRunsOnePassPerFrame) {
 }
 
 TEST_F(SemanticsTest, NestedLoopsOverAnInstantChildStillRunItOncePerFrame) {
-    ASSERT_TRUE(Set(Tree(Decorator(
-        "Repeater", Decorator("UntilFailure", Decorator("Repeater", Leaf("A"), {{"count", 2}}))))));
+    ASSERT_TRUE(Set(Tree(
+        Decorator("Repeater", Decorator("UntilFailure", Decorator("Repeater", Leaf("A"), {{"count", 2}}))))));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Frame(), "A+ A=S A-") << "frame " << i;
 }
 
 TEST_F(SemanticsTest, TasksWaitInGameTime) {
-    ASSERT_TRUE(Set(Tree(Composite("Sequence", {{{"task", "Wait"}, {"fields", {{"Seconds", 1.0}}}}, Leaf("Done")}))));
+    ASSERT_TRUE(
+        Set(Tree(Composite("Sequence", {{{"task", "Wait"}, {"fields", {{"Seconds", 1.0}}}}, Leaf("Done")}))));
     e.SetTimeScale(2.0);
     int frames = 0;
     while (runner->Status() == TaskStatus::Running && frames < 200) {
@@ -229,7 +240,8 @@ TEST_F(SemanticsTest, TasksWaitInGameTime) {
 }
 
 TEST_F(SemanticsTest, TreesTickEveryFrameEvenWhenTheGameIsPaused) {
-    ASSERT_TRUE(Set(Tree(Composite("Sequence", {{{"task", "Wait"}, {"fields", {{"Seconds", 0.5}}}}, Leaf("Done")}))));
+    ASSERT_TRUE(
+        Set(Tree(Composite("Sequence", {{{"task", "Wait"}, {"fields", {{"Seconds", 0.5}}}}, Leaf("Done")}))));
     e.SetTimeScale(0.0);
     for (int i = 0; i < 60; ++i) e.Step(1.0 / 60);
     EXPECT_EQ(runner->TickCount(), 60u);

@@ -103,14 +103,18 @@ struct VariablesTest : BtFixture {
     }
 };
 
-json Var(const std::string& name) { return {{"var", name}}; }
+json Var(const std::string& name) {
+    return {{"var", name}};
+}
 
 TEST_F(VariablesTest, TasksBoundToOneVariableShareItsValue) {
     json vars = {{"Counter", {{"type", "Int"}, {"value", 10}}}, {"Copy", {{"type", "Int"}}}};
-    json root = Decorator("Repeater",
-                          Composite("Sequence", {{{"task", "AddInt"}, {"fields", {{"Target", Var("Counter")}, {"Amount", 5}}}},
-                                                 {{"task", "CopyInt"}, {"fields", {{"From", Var("Counter")}, {"To", Var("Copy")}}}}}),
-                          {{"count", 2}});
+    json root = Decorator(
+        "Repeater",
+        Composite("Sequence",
+                  {{{"task", "AddInt"}, {"fields", {{"Target", Var("Counter")}, {"Amount", 5}}}},
+                   {{"task", "CopyInt"}, {"fields", {{"From", Var("Counter")}, {"To", Var("Copy")}}}}}),
+        {{"count", 2}});
     ASSERT_TRUE(Set(Tree(root, vars)));
     e.Step(1.0 / 60);
     EXPECT_EQ(runner->GetVariable<int>("Counter"), 15);
@@ -126,11 +130,13 @@ TEST_F(VariablesTest, TasksBoundToOneVariableShareItsValue) {
 
 TEST_F(VariablesTest, ComponentVariableIsFilledByOneTaskAndUsedByAnother) {
     auto* probe = agent->AddComponent<Probe>();
-    json vars = {{"Probe", {{"type", "Probe"}}}, {"Self", {{"type", "GameObject"}}}, {"Where", {{"type", "Transform"}}}};
-    json root = Composite("Sequence",
-                          {{{"task", "FindOwner"},
-                            {"fields", {{"Probe", Var("Probe")}, {"Self", Var("Self")}, {"Where", Var("Where")}}}},
-                           {{"task", "HitProbe"}, {"fields", {{"Probe", Var("Probe")}}}}});
+    json vars = {{"Probe", {{"type", "Probe"}}},
+                 {"Self", {{"type", "GameObject"}}},
+                 {"Where", {{"type", "Transform"}}}};
+    json root = Composite(
+        "Sequence", {{{"task", "FindOwner"},
+                      {"fields", {{"Probe", Var("Probe")}, {"Self", Var("Self")}, {"Where", Var("Where")}}}},
+                     {{"task", "HitProbe"}, {"fields", {{"Probe", Var("Probe")}}}}});
     ASSERT_TRUE(Set(Tree(root, vars)));
     e.Step(1.0 / 60);
     EXPECT_EQ(runner->Status(), TaskStatus::Success);
@@ -146,17 +152,10 @@ TEST_F(VariablesTest, ComponentVariableIsFilledByOneTaskAndUsedByAnother) {
 }
 
 TEST_F(VariablesTest, LiteralsOfEveryFieldKind) {
-    json fields = {{"Flag", true},
-                   {"Count", 3},
-                   {"Size", 12},
-                   {"Ratio", 0.25},
-                   {"Text", "找不到"},
-                   {"Offset", {1, 2}},
-                   {"Position", {1, 2, 3}},
-                   {"Mode", "快"},
-                   {"Keys", {"a", "b"}},
-                   {"Speed", 2.5},
-                   {"Target", nullptr}};
+    json fields = {{"Flag", true},          {"Count", 3},       {"Size", 12},
+                   {"Ratio", 0.25},         {"Text", "找不到"}, {"Offset", {1, 2}},
+                   {"Position", {1, 2, 3}}, {"Mode", "快"},     {"Keys", {"a", "b"}},
+                   {"Speed", 2.5},          {"Target", nullptr}};
     ASSERT_TRUE(Set(Tree({{"task", "Literals"}, {"fields", fields}})));
     auto* t = runner->FindTask<Literals>();
     ASSERT_NE(t, nullptr);
@@ -211,7 +210,8 @@ TEST_F(VariablesTest, VariablesSurviveRestartsAndASetTreeGivesFreshOnes) {
 
 TEST_F(VariablesTest, EachRunnerHasItsOwnVariables) {
     json vars = {{"Counter", {{"type", "Int"}, {"value", 0}}}};
-    auto tree = engine::BehaviorTreeAsset::Parse(Tree({{"task", "AddInt"}, {"fields", {{"Target", Var("Counter")}}}}, vars), "t");
+    auto tree = engine::BehaviorTreeAsset::Parse(
+        Tree({{"task", "AddInt"}, {"fields", {{"Target", Var("Counter")}}}}, vars), "t");
     auto* other = e.GetScene().CreateObject("Other")->AddComponent<engine::BehaviorTreeRunner>();
     ASSERT_TRUE(runner->SetTree(tree));
     ASSERT_TRUE(other->SetTree(tree));
