@@ -216,7 +216,11 @@ GameObject* Assets::InstantiateJson(const nlohmann::json& tree, GameObject* pare
 }
 
 GameObject* Assets::Instantiate(const Asset& prefab, GameObject* parent) {
-    return InstantiateJson(prefab.doc, parent, prefab.name);
+    GameObject* g = InstantiateJson(prefab.doc, parent, prefab.name);
+    // An instance of a template asset is named after it with "(Clone)", the
+    // way pooled objects expect (the pool takes the suffix off again).
+    if (g) g->SetName(g->Name() + "(Clone)");
+    return g;
 }
 
 GameObject* Assets::Instantiate(std::string_view prefabName, GameObject* parent) {

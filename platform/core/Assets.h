@@ -60,6 +60,7 @@ public:
 
     // Builds the prefab's tree under `parent` (the scene root when null). Awake
     // and OnEnable run once the whole tree is built and its references resolved.
+    // The root is named after the prefab's root with "(Clone)" appended.
     static GameObject* Instantiate(const Asset& prefab, GameObject* parent = nullptr);
     static GameObject* Instantiate(std::string_view prefabName, GameObject* parent = nullptr);
     // Builds from a JSON tree directly (tests, generated content).

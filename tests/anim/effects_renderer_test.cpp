@@ -245,3 +245,25 @@ TEST_F(MaterialTest, DamagedMaterialEntriesAreSkippedAndDefaultAlwaysExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Instances of a template asset carry "(Clone)"; generated trees do not.
+TEST(PrefabCloneTest, InstancesOfAnAssetAreNamedClones) {
+    RegisterAnimComponents();
+    Engine e;
+    Asset asset;
+    asset.name = "Road_Cube";
+    asset.doc = nlohmann::json::parse(R"({"name": "Road_Cube", "components": [ {"type": "MeshRenderer"} ],
+                                          "children": [ {"name": "Mesh"} ]})");
+    GameObject* a = Assets::Instantiate(asset);
+    GameObject* b = Assets::Instantiate(asset);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Name(), "Road_Cube(Clone)");
+    EXPECT_EQ(b->Name(), "Road_Cube(Clone)");
+    EXPECT_EQ(a->Child(0)->Name(), "Mesh") << "only the root is renamed";
+    EXPECT_NE(a->GetComponent<MeshRenderer>(), b->GetComponent<MeshRenderer>());
+    EXPECT_EQ(Assets::InstantiateJson(asset.doc, nullptr, "gen")->Name(), "Road_Cube");
+}
+
+}  // namespace
