@@ -75,7 +75,8 @@ void BM_Tween_CreateAndComplete(benchmark::State& state) {
         for (int i = 0; i < n; ++i) TweenFloat([&] { return sink; }, [&](float x) { sink = x; }, 1.0f, 0.0f);
         for (int i = 0; i < n / 10; ++i) {
             Sequence s = NewSequence();
-            s.Append(TweenFloat([&] { return sink; }, [&](float x) { sink = x; }, 1.0f, 0.0f)).AppendCallback([] {});
+            s.Append(TweenFloat([&] { return sink; }, [&](float x) { sink = x; }, 1.0f, 0.0f))
+                .AppendCallback([] {});
         }
         e.Step(1.0 / 60);
     }

@@ -12,11 +12,23 @@
 //
 // Defaults: ease OutQuad (TweenSystem::SetDefaultEase changes it), no delay,
 // one loop, game time (scaled by the global time scale), time scale 1.
+//
+// Timing: a tween advances in the engine's systems Update, after component
+// updates, routines and delayed calls, by that frame's game delta (or the
+// real delta for SetUpdate(true)) times its own time scale. A tween made
+// during a frame's component updates takes that frame's delta; one made from
+// inside another tween's callback starts on the next frame. Several loop ends
+// in one long frame each run OnStepComplete, in order.
+//
+// Callbacks run in this order on a frame: OnStepComplete for every loop that
+// ended on the way, OnUpdate, and at the very end OnStepComplete and then
+// OnComplete. By the time OnComplete runs the tween already reads as inactive.
+// Killing the tween in any of them stops it at once: nothing after the kill
+// runs. A killed tween never calls OnComplete.
 #include <cstdint>
 #include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Object.h"
 
@@ -108,14 +120,17 @@ public:
     // path, e.g. 0.01) ahead of the current point.
     Tween& SetLookAt(float lookAhead);
 
-    Tween& OnUpdate(std::function<void()> fn);       // after every update of the value
-    Tween& OnStepComplete(std::function<void()> fn); // at the end of every loop
-    Tween& OnComplete(std::function<void()> fn);     // once, at the end of the last loop
+    Tween& OnUpdate(std::function<void()> fn);        // after every update of the value
+    Tween& OnStepComplete(std::function<void()> fn);  // at the end of every loop
+    Tween& OnComplete(std::function<void()> fn);      // once, at the end of the last loop
 
     // Stops the tween. complete = false: values stay where they are and the
     // complete callback never runs. complete = true: the value is set to its
-    // end (the end of the current loop for an endless tween) and the complete
-    // callback runs. Safe from inside the tween's own callbacks: it stops at once.
+    // end (the end of the current loop for an endless tween) and the tween's
+    // own complete callback runs; for a sequence every part is set to its end
+    // without running the parts' callbacks. Safe from inside the tween's own
+    // callbacks: it stops at once. Ignored for a part of a sequence beyond
+    // dropping it from the timeline.
     void Kill(bool complete = false);
     void Pause();
     void Play();
@@ -134,7 +149,8 @@ public:
     friend bool operator==(const Tween&, const Tween&) = default;
 
     // Internal.
-    Tween(uint32_t index, uint32_t generation, uint32_t owner) : index_(index), gen_(generation), owner_(owner) {}
+    Tween(uint32_t index, uint32_t generation, uint32_t owner)
+        : index_(index), gen_(generation), owner_(owner) {}
     uint32_t Index() const { return index_; }
     uint32_t Generation() const { return gen_; }
     uint32_t Owner() const { return owner_; }
@@ -179,7 +195,8 @@ Tween TweenScaleX(Transform& transform, float to, float duration);
 Tween TweenScaleY(Transform& transform, float to, float duration);
 Tween TweenScaleZ(Transform& transform, float to, float duration);
 // World (TweenRotate) or local Euler angles in degrees.
-Tween TweenRotate(Transform& transform, glm::vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+Tween TweenRotate(Transform& transform, glm::vec3 eulerDegrees, float duration,
+                  RotateMode mode = RotateMode::Fast);
 Tween TweenLocalRotate(Transform& transform, glm::vec3 eulerDegrees, float duration,
                        RotateMode mode = RotateMode::Fast);
 // Moves to `to` (world or local position) while hopping `jumps` times, each
@@ -216,10 +233,10 @@ public:
     Sequence() = default;
     explicit Sequence(const Tween& t) : Tween(t) {}
 
-    Sequence& Append(Tween tween);              // at the end of the timeline
-    Sequence& Join(Tween tween);                // at the start of the last tween or interval added
-    Sequence& Insert(float at, Tween tween);    // at `at` seconds
-    Sequence& AppendInterval(float seconds);    // empty time at the end
+    Sequence& Append(Tween tween);            // at the end of the timeline
+    Sequence& Join(Tween tween);              // at the start of the last tween or interval added
+    Sequence& Insert(float at, Tween tween);  // at `at` seconds
+    Sequence& AppendInterval(float seconds);  // empty time at the end
     Sequence& AppendCallback(std::function<void()> fn);
     Sequence& InsertCallback(float at, std::function<void()> fn);
 };

@@ -122,10 +122,18 @@ Tween TweenDelayedCall(float seconds, std::function<void()> fn) {
     return t;
 }
 
-Tween TweenMove(Transform& tr, glm::vec3 to, float duration) { return ObjectTween(Kind::Move, tr, to, duration, 0x7); }
-Tween TweenMoveX(Transform& tr, float to, float duration) { return AxisTween(Kind::Move, tr, 0, to, duration); }
-Tween TweenMoveY(Transform& tr, float to, float duration) { return AxisTween(Kind::Move, tr, 1, to, duration); }
-Tween TweenMoveZ(Transform& tr, float to, float duration) { return AxisTween(Kind::Move, tr, 2, to, duration); }
+Tween TweenMove(Transform& tr, glm::vec3 to, float duration) {
+    return ObjectTween(Kind::Move, tr, to, duration, 0x7);
+}
+Tween TweenMoveX(Transform& tr, float to, float duration) {
+    return AxisTween(Kind::Move, tr, 0, to, duration);
+}
+Tween TweenMoveY(Transform& tr, float to, float duration) {
+    return AxisTween(Kind::Move, tr, 1, to, duration);
+}
+Tween TweenMoveZ(Transform& tr, float to, float duration) {
+    return AxisTween(Kind::Move, tr, 2, to, duration);
+}
 
 Tween TweenLocalMove(Transform& tr, glm::vec3 to, float duration) {
     return ObjectTween(Kind::LocalMove, tr, to, duration, 0x7);
@@ -146,9 +154,15 @@ Tween TweenScale(Transform& tr, glm::vec3 to, float duration) {
 Tween TweenScale(Transform& tr, float uniform, float duration) {
     return ObjectTween(Kind::Scale, tr, glm::vec3(uniform), duration, 0x7);
 }
-Tween TweenScaleX(Transform& tr, float to, float duration) { return AxisTween(Kind::Scale, tr, 0, to, duration); }
-Tween TweenScaleY(Transform& tr, float to, float duration) { return AxisTween(Kind::Scale, tr, 1, to, duration); }
-Tween TweenScaleZ(Transform& tr, float to, float duration) { return AxisTween(Kind::Scale, tr, 2, to, duration); }
+Tween TweenScaleX(Transform& tr, float to, float duration) {
+    return AxisTween(Kind::Scale, tr, 0, to, duration);
+}
+Tween TweenScaleY(Transform& tr, float to, float duration) {
+    return AxisTween(Kind::Scale, tr, 1, to, duration);
+}
+Tween TweenScaleZ(Transform& tr, float to, float duration) {
+    return AxisTween(Kind::Scale, tr, 2, to, duration);
+}
 
 Tween TweenRotate(Transform& tr, glm::vec3 eulerDegrees, float duration, RotateMode mode) {
     Tween t = ObjectTween(Kind::Rotate, tr, eulerDegrees, duration, 0x7);
@@ -183,7 +197,8 @@ Tween TweenLocalJump(Transform& tr, glm::vec3 to, float height, int jumps, float
 }
 
 Tween TweenPath(Transform& tr, std::vector<glm::vec3> points, float durationOrSpeed) {
-    Tween t = ObjectTween(Kind::Path, tr, points.empty() ? glm::vec3(0.0f) : points.back(), durationOrSpeed, 0x7);
+    Tween t =
+        ObjectTween(Kind::Path, tr, points.empty() ? glm::vec3(0.0f) : points.back(), durationOrSpeed, 0x7);
     if (Entry* e = EntryOf(t)) {
         if (points.empty()) Log::Warning("Tween: a path without points leaves the transform where it is");
         e->points.assign(points.begin(), points.end());

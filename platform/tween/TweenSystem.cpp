@@ -41,7 +41,9 @@ float ShortestDelta(float a, float b) {
 
 // The subject is set by the tween makers to the kind's own class (a
 // GameObject for transform kinds, the component for interface kinds).
-GameObject* ObjectOf(const Entry& e) { return static_cast<GameObject*>(e.subject.Get()); }
+GameObject* ObjectOf(const Entry& e) {
+    return static_cast<GameObject*>(e.subject.Get());
+}
 
 template <typename T>
 T* ComponentOf(const Entry& e) {
@@ -50,7 +52,9 @@ T* ComponentOf(const Entry& e) {
 
 }  // namespace
 
-TweenSystem::TweenSystem() : serial_(g_nextSerial++) { g_instance = this; }
+TweenSystem::TweenSystem() : serial_(g_nextSerial++) {
+    g_instance = this;
+}
 
 TweenSystem::~TweenSystem() {
     if (g_instance == this) g_instance = nullptr;
@@ -96,7 +100,9 @@ Entry* TweenSystem::Find(const Tween& t) {
     return e.alive && e.generation == t.Generation() ? &e : nullptr;
 }
 
-const Entry* TweenSystem::Find(const Tween& t) const { return const_cast<TweenSystem*>(this)->Find(t); }
+const Entry* TweenSystem::Find(const Tween& t) const {
+    return const_cast<TweenSystem*>(this)->Find(t);
+}
 
 // Ends a tween's life: handles read as inactive from now on. Parts of a
 // sequence go with it. Top-level slots are recycled after the update pass.
@@ -140,10 +146,12 @@ void TweenSystem::Kill(uint32_t index, bool complete) {
         ++updating_;
         bool alive = e.started || Startup(index);
         if (alive) {
-            const int last = e.loops < 0 ? (e.duration > 0 ? int((e.pos - e.delay) / e.duration) : 0) : e.loops - 1;
+            const int last =
+                e.loops < 0 ? (e.duration > 0 ? int((e.pos - e.delay) / e.duration) : 0) : e.loops - 1;
             e.pos = e.loops < 0 ? e.delay + e.duration * (last + 1) : e.FullDuration();
             if (e.kind == Kind::Sequence)
-                alive = DriveSequence(index, (e.loopType == LoopType::Yoyo && (last & 1)) ? 0.0 : e.duration, false);
+                alive = DriveSequence(index, (e.loopType == LoopType::Yoyo && (last & 1)) ? 0.0 : e.duration,
+                                      false);
             else
                 Apply(e, last, 1.0);
             alive = alive && e.alive && !TargetGone(e);
@@ -184,8 +192,12 @@ bool TweenSystem::Startup(uint32_t index) {
     e.started = true;
     glm::vec4 start{0.0f};
     switch (e.kind) {
-        case Kind::Float: start.x = e.getF ? e.getF() : 0.0f; break;
-        case Kind::Vector: start = e.getV ? e.getV() : glm::vec4(0.0f); break;
+        case Kind::Float:
+            start.x = e.getF ? e.getF() : 0.0f;
+            break;
+        case Kind::Vector:
+            start = e.getV ? e.getV() : glm::vec4(0.0f);
+            break;
         case Kind::Move:
         case Kind::Jump:
         case Kind::Path:
@@ -199,12 +211,24 @@ bool TweenSystem::Startup(uint32_t index) {
             glm::vec3 v{0.0f};
             switch (e.kind) {
                 case Kind::Move:
-                case Kind::Path: v = tr.Position(); break;
-                case Kind::Jump: v = e.local ? tr.LocalPosition() : tr.Position(); break;
-                case Kind::LocalMove: v = tr.LocalPosition(); break;
-                case Kind::Scale: v = tr.LocalScale(); break;
-                case Kind::Rotate: v = tr.EulerAngles(); break;
-                default: v = tr.LocalEulerAngles(); break;
+                case Kind::Path:
+                    v = tr.Position();
+                    break;
+                case Kind::Jump:
+                    v = e.local ? tr.LocalPosition() : tr.Position();
+                    break;
+                case Kind::LocalMove:
+                    v = tr.LocalPosition();
+                    break;
+                case Kind::Scale:
+                    v = tr.LocalScale();
+                    break;
+                case Kind::Rotate:
+                    v = tr.EulerAngles();
+                    break;
+                default:
+                    v = tr.LocalEulerAngles();
+                    break;
             }
             start = glm::vec4(v, 0.0f);
             break;
@@ -226,7 +250,8 @@ bool TweenSystem::Startup(uint32_t index) {
             break;
         case Kind::Callback:
         case Kind::Interval:
-        case Kind::Sequence: break;
+        case Kind::Sequence:
+            break;
     }
     Entry& f = At(index);  // a getter may have created tweens; slots do not move, but be plain
     if (!f.alive) return false;
@@ -240,6 +265,8 @@ bool TweenSystem::Startup(uint32_t index) {
     }
     double distance = glm::length(f.change);
     if (f.kind == Kind::Path) {
+        if (f.relative)
+            for (auto& p : f.points) p += glm::vec3(start);
         f.points.insert(f.points.begin(), glm::vec3(start));
         f.lengths.assign(f.points.size(), 0.0f);
         for (size_t i = 1; i < f.points.size(); ++i)
@@ -309,9 +336,9 @@ void TweenSystem::Apply(Entry& e, int loop, double frac) {
         case Kind::Path:
             if (GameObject* go = ObjectOf(e)) {
                 const float p = Evaluate(e.ease, u);
-                const glm::vec3 shift = glm::vec3(e.offset) +
-                                        (e.loopType == LoopType::Incremental ? float(loop) : 0.0f) *
-                                            glm::vec3(e.change);
+                const glm::vec3 shift =
+                    glm::vec3(e.offset) +
+                    (e.loopType == LoopType::Incremental ? float(loop) : 0.0f) * glm::vec3(e.change);
                 go->GetTransform().SetPosition(PathPoint(e, p) + shift);
                 if (e.lookAhead >= 0.0f && e.lengths.back() > 0.0f) {
                     // Face the direction of travel: from this point to one a
@@ -350,7 +377,8 @@ void TweenSystem::Apply(Entry& e, int loop, double frac) {
             break;
         case Kind::Callback:
         case Kind::Interval:
-        case Kind::Sequence: break;
+        case Kind::Sequence:
+            break;
     }
 }
 
@@ -402,8 +430,10 @@ bool TweenSystem::Seek(uint32_t index, double pos, bool callbacks) {
             return;
         }
         loop = int(std::floor(time / D + kEpsilon / D));
-        if (e.loops >= 0 && loop >= e.loops) loop = e.loops - 1, frac = 1.0;
-        else frac = std::clamp(time / D - loop, 0.0, 1.0);
+        if (e.loops >= 0 && loop >= e.loops)
+            loop = e.loops - 1, frac = 1.0;
+        else
+            frac = std::clamp(time / D - loop, 0.0, 1.0);
     };
     auto applyAt = [&](int loop, double frac, bool cb) -> bool {
         if (isSeq) {
@@ -534,7 +564,8 @@ bool TweenSystem::Adopt(uint32_t sequence, uint32_t child, double at) {
         c.loops = 1;
     }
     if (c.speedBased && c.kind != Kind::Sequence) {
-        Log::Warning("Tween: speed-based timing is ignored inside a sequence; the value is used as a duration");
+        Log::Warning(
+            "Tween: speed-based timing is ignored inside a sequence; the value is used as a duration");
         c.speedBased = false;
     }
     c.nested = true;
@@ -580,6 +611,15 @@ int TweenSystem::CountTweensOf(const void* target) const {
     for (const uint32_t index : active_) {
         const Entry& e = At(index);
         if (e.alive && !e.nested && MatchesTarget(e, target)) ++count;
+    }
+    return count;
+}
+
+size_t TweenSystem::ActiveCount() const {
+    size_t count = 0;
+    for (const uint32_t index : active_) {
+        const Entry& e = At(index);
+        if (e.alive && !e.nested) ++count;
     }
     return count;
 }

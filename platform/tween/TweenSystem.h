@@ -10,11 +10,10 @@
 // the current update pass. A running tween allocates nothing per frame.
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <limits>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -32,31 +31,31 @@ enum class Kind : uint8_t {
     Scale,      // local scale, masked axes
     Rotate,     // world Euler angles
     LocalRotate,
-    Jump,       // position with jumps, world or local
-    Path,       // straight segments through points, world
-    Fade,       // CanvasGroup alpha
+    Jump,  // position with jumps, world or local
+    Path,  // straight segments through points, world
+    Fade,  // CanvasGroup alpha
     GraphicAlpha,
     GraphicColor,
-    Fill,       // Image fill amount
-    Anchored,   // RectTransform anchored position
-    Callback,   // a sequence's callback item
-    Interval,   // a sequence's empty time
+    Fill,      // Image fill amount
+    Anchored,  // RectTransform anchored position
+    Callback,  // a sequence's callback item
+    Interval,  // a sequence's empty time
     Sequence,
 };
 
 struct SeqItem {
-    uint32_t index;   // child slot
-    double at;        // start time inside the sequence (before the sequence's own delay)
+    uint32_t index;  // child slot
+    double at;       // start time inside the sequence (before the sequence's own delay)
 };
 
 struct Entry {
     // Identity and state.
     uint32_t generation = 1;
     bool alive = false;
-    bool started = false;   // start values captured
+    bool started = false;  // start values captured
     bool complete = false;
     bool paused = false;
-    bool nested = false;    // driven by a parent sequence
+    bool nested = false;  // driven by a parent sequence
     Kind kind = Kind::Float;
     uint32_t parent = 0;
 
@@ -70,23 +69,23 @@ struct Entry {
     bool speedBased = false;
     bool relative = false;
     float timeScale = 1.0f;
-    double pos = 0.0;       // time played, including the delay
+    double pos = 0.0;  // time played, including the delay
 
     // Target.
     const void* key = nullptr;
-    Ref<Object> watch;      // SetTarget(Ref): the tween stops quietly once it is gone
+    Ref<Object> watch;  // SetTarget(Ref): the tween stops quietly once it is gone
     bool watching = false;
-    Ref<Object> subject;    // the object or component the value is written to
+    Ref<Object> subject;  // the object or component the value is written to
     bool hasSubject = false;
 
     // Values.
     glm::vec4 start{0.0f};
     glm::vec4 change{0.0f};
-    glm::vec4 to{0.0f};     // end value as given (or the offset for relative)
-    glm::vec4 offset{0.0f}; // shift added by an incremental parent sequence
-    uint8_t mask = 0xF;     // components written by masked vector tweens
-    uint8_t rotateMode = 0; // 0 shortest per axis, 1 beyond 360
-    bool local = false;     // jump: local position
+    glm::vec4 to{0.0f};      // end value as given (or the offset for relative)
+    glm::vec4 offset{0.0f};  // shift added by an incremental parent sequence
+    uint8_t mask = 0xF;      // components written by masked vector tweens
+    uint8_t rotateMode = 0;  // 0 shortest per axis, 1 beyond 360
+    bool local = false;      // jump: local position
     float jumpHeight = 0.0f;
     int jumpCount = 1;
     float lookAhead = -1.0f;  // path: < 0 keeps the orientation
@@ -139,7 +138,7 @@ public:
     // Running top-level tweens whose target (or a part's target) is `target`.
     int CountTweensOf(const void* target) const;
     void KillAll(bool complete = false);
-    size_t ActiveCount() const { return active_.size() - pendingFree_.size(); }
+    size_t ActiveCount() const;  // running top-level tweens and sequences
     size_t PoolSize() const { return chunks_.size() * kChunk; }
 
     // Internal: used by the handle functions.

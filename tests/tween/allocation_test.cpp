@@ -23,8 +23,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 using namespace engine;
@@ -52,7 +56,9 @@ TEST(TweenAllocation, RunningTweensAllocateNothingPerFrame) {
         TweenScale(tr, 2.0f, 0.25f).SetLoops(-1, LoopType::Incremental);
         TweenJump(tr, {0, 0, 3}, 1.0f, 2, 0.5f).SetLoops(-1);
         Sequence s = NewSequence();
-        s.Append(TweenLocalMoveY(tr, 1.0f, 0.1f)).AppendCallback([] {}).Append(TweenRotate(tr, {0, 90, 0}, 0.1f));
+        s.Append(TweenLocalMoveY(tr, 1.0f, 0.1f))
+            .AppendCallback([] {})
+            .Append(TweenRotate(tr, {0, 90, 0}, 0.1f));
         s.SetLoops(-1, LoopType(i % 3));
     }
     AllocationsDuring(e, 5);  // first updates read the start values

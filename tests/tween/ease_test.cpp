@@ -35,11 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                     EasePoint{Ease::InOutBack, 0.25f, -0.0996818f},
                     EasePoint{Ease::OutBounce, 0.5f, 0.765625f}, EasePoint{Ease::InBounce, 0.5f, 0.234375f},
                     EasePoint{Ease::OutBounce, 1.0f / 2.75f, 1.0f},
-                    EasePoint{Ease::InOutBounce, 0.25f, 0.1171875f}, EasePoint{Ease::InSine, 0.5f, 0.2928932f},
-                    EasePoint{Ease::OutSine, 0.5f, 0.7071068f}, EasePoint{Ease::InOutSine, 0.25f, 0.1464466f},
-                    EasePoint{Ease::InQuart, 0.5f, 0.0625f}, EasePoint{Ease::OutQuint, 0.5f, 0.96875f},
-                    EasePoint{Ease::InExpo, 0.5f, 0.03125f}, EasePoint{Ease::OutExpo, 0.5f, 0.96875f},
-                    EasePoint{Ease::InOutExpo, 0.25f, 0.015625f},
+                    EasePoint{Ease::InOutBounce, 0.25f, 0.1171875f},
+                    EasePoint{Ease::InSine, 0.5f, 0.2928932f}, EasePoint{Ease::OutSine, 0.5f, 0.7071068f},
+                    EasePoint{Ease::InOutSine, 0.25f, 0.1464466f}, EasePoint{Ease::InQuart, 0.5f, 0.0625f},
+                    EasePoint{Ease::OutQuint, 0.5f, 0.96875f}, EasePoint{Ease::InExpo, 0.5f, 0.03125f},
+                    EasePoint{Ease::OutExpo, 0.5f, 0.96875f}, EasePoint{Ease::InOutExpo, 0.25f, 0.015625f},
                     // Out of range input is clamped.
                     EasePoint{Ease::OutBack, -1.0f, 0.0f}, EasePoint{Ease::InBack, 2.0f, 1.0f},
                     EasePoint{Ease::OutQuad, std::nanf(""), 0.0f}));
@@ -73,17 +73,18 @@ TEST_P(EaseFamilies, MirrorAndEndpoints) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EaseFamilies,
-                         testing::Values(Family{"Quad", Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},
-                                         Family{"Cubic", Ease::InCubic, Ease::OutCubic, Ease::InOutCubic},
-                                         Family{"Quart", Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},
-                                         Family{"Quint", Ease::InQuint, Ease::OutQuint, Ease::InOutQuint},
-                                         Family{"Sine", Ease::InSine, Ease::OutSine, Ease::InOutSine},
-                                         Family{"Circ", Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},
-                                         Family{"Back", Ease::InBack, Ease::OutBack, Ease::InOutBack},
-                                         Family{"Bounce", Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
-                                         Family{"Expo", Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
-                                         Family{"Elastic", Ease::InElastic, Ease::OutElastic, Ease::InOutElastic}),
-                         [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, EaseFamilies,
+    testing::Values(Family{"Quad", Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},
+                    Family{"Cubic", Ease::InCubic, Ease::OutCubic, Ease::InOutCubic},
+                    Family{"Quart", Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},
+                    Family{"Quint", Ease::InQuint, Ease::OutQuint, Ease::InOutQuint},
+                    Family{"Sine", Ease::InSine, Ease::OutSine, Ease::InOutSine},
+                    Family{"Circ", Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},
+                    Family{"Back", Ease::InBack, Ease::OutBack, Ease::InOutBack},
+                    Family{"Bounce", Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
+                    Family{"Expo", Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
+                    Family{"Elastic", Ease::InElastic, Ease::OutElastic, Ease::InOutElastic}),
+    [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 }  // namespace

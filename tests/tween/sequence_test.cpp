@@ -25,7 +25,8 @@ void Frames(Engine& e, double seconds) {
 struct Value {
     float v = 0.0f;
     Tween To(float to, float duration) {
-        return TweenFloat([this] { return v; }, [this](float x) { v = x; }, to, duration).SetEase(Ease::Linear);
+        return TweenFloat([this] { return v; }, [this](float x) { v = x; }, to, duration)
+            .SetEase(Ease::Linear);
     }
 };
 
@@ -47,13 +48,13 @@ TEST(Sequence, TimelineOfAppendJoinInsertIntervalAndCallbacks) {
     Value a, b, c;
     Log2 log;
     Sequence s = NewSequence();
-    s.Append(a.To(10, 1).OnComplete(log.At("a")))            // 0 .. 1
-        .Join(b.To(1, 0.5f).OnComplete(log.At("b")))          // 0 .. 0.5
-        .AppendInterval(0.5f)                                 // 1 .. 1.5
-        .AppendCallback(log.At("callback"))                   // 1.5
-        .Append(c.To(2, 1).OnComplete(log.At("c")))           // 1.5 .. 2.5
-        .InsertCallback(0.25f, log.At("early"))               // 0.25
-        .Join(TweenDelayedCall(0.2f, log.At("joined")));      // with c: 1.7
+    s.Append(a.To(10, 1).OnComplete(log.At("a")))         // 0 .. 1
+        .Join(b.To(1, 0.5f).OnComplete(log.At("b")))      // 0 .. 0.5
+        .AppendInterval(0.5f)                             // 1 .. 1.5
+        .AppendCallback(log.At("callback"))               // 1.5
+        .Append(c.To(2, 1).OnComplete(log.At("c")))       // 1.5 .. 2.5
+        .InsertCallback(0.25f, log.At("early"))           // 0.25
+        .Join(TweenDelayedCall(0.2f, log.At("joined")));  // with c: 1.7
     s.OnComplete(log.At("sequence"));
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
     // c starts only at 1.5 s: a value set in between is its start value.
@@ -64,7 +65,7 @@ TEST(Sequence, TimelineOfAppendJoinInsertIntervalAndCallbacks) {
     Frames(e, 0.8);  // 2.0 s
     EXPECT_NEAR(c.v, 1.5f, 1e-4);
     Frames(e, 1.0);
-    const std::vector<std::string> want = {"early@0.25", "b@0.50",      "a@1.00",        "callback@1.50",
+    const std::vector<std::string> want = {"early@0.25",  "b@0.50", "a@1.00",       "callback@1.50",
                                            "joined@1.70", "c@2.50", "sequence@2.50"};
     // The frames of 1/60 s in RunFor land events on the first frame at or after their time.
     ASSERT_EQ(log.events.size(), want.size());
@@ -102,7 +103,7 @@ struct SeqLoopCase {
     LoopType type;
     int loops;
     double at;
-    float a, b;  // parts: a 0 -> 1 over [0, 1], b 0 -> 2 over [1, 2]
+    float a, b;     // parts: a 0 -> 1 over [0, 1], b 0 -> 2 over [1, 2]
     int callbacks;  // the callback at 0.5 s, each pass forwards
     int steps;
 };
@@ -207,7 +208,8 @@ TEST(Sequence, RealTimeAndTimeScaleApplyToTheWholeTimeline) {
     Sequence game = NewSequence();
     game.Append(g.To(1, 1));
     Sequence real = NewSequence();
-    real.Append(r.To(1, 1).SetUpdate(true).SetTimeScale(4)).SetUpdate(true);  // the part's own clock is ignored
+    real.Append(r.To(1, 1).SetUpdate(true).SetTimeScale(4))
+        .SetUpdate(true);  // the part's own clock is ignored
     Sequence half = NewSequence();
     half.Append(slow.To(1, 1)).SetTimeScale(0.5f);
     Frames(e, 0.25);  // 0.25 s real = 0.5 s game

@@ -48,22 +48,52 @@ struct WriteCase {
 
 TEST_F(TransformTweens, EachHelperWritesItsValue) {
     const std::vector<WriteCase> cases = {
-        {"move (world)", [](Transform& t) { return TweenMove(t, {110, 4, 0}, 1); },
-         [](Transform& t) { return t.Position(); }, {105, 2, 0}, {110, 4, 0}},
-        {"move y keeps x and z", [](Transform& t) { return TweenMoveY(t, 6, 1); },
-         [](Transform& t) { return t.Position(); }, {100, 3, 0}, {100, 6, 0}},
-        {"local move", [](Transform& t) { return TweenLocalMove(t, {2, 0, -4}, 1); },
-         [](Transform& t) { return t.LocalPosition(); }, {1, 0, -2}, {2, 0, -4}},
-        {"local move y", [](Transform& t) { return TweenLocalMoveY(t, -1.5f, 1); },
-         [](Transform& t) { return t.LocalPosition(); }, {0, -0.75f, 0}, {0, -1.5f, 0}},
-        {"uniform scale", [](Transform& t) { return TweenScale(t, 3.0f, 1); },
-         [](Transform& t) { return t.LocalScale(); }, {2, 2, 2}, {3, 3, 3}},
-        {"scale per axis", [](Transform& t) { return TweenScale(t, glm::vec3(0.974f, 1, 0.874f), 1); },
-         [](Transform& t) { return t.LocalScale(); }, {0.987f, 1, 0.937f}, {0.974f, 1, 0.874f}},
-        {"scale x", [](Transform& t) { return TweenScaleX(t, 0, 1); },
-         [](Transform& t) { return t.LocalScale(); }, {0.5f, 1, 1}, {0, 1, 1}},
-        {"local rotate", [](Transform& t) { return TweenLocalRotate(t, {0, 90, 0}, 1); },
-         [](Transform& t) { return t.Forward(); }, {0.7071068f, 0, 0.7071068f}, {1, 0, 0}},
+        {"move (world)",
+         [](Transform& t) {
+             return TweenMove(t, {110, 4, 0}, 1);
+         },
+         [](Transform& t) { return t.Position(); },
+         {105, 2, 0},
+         {110, 4, 0}},
+        {"move y keeps x and z",
+         [](Transform& t) { return TweenMoveY(t, 6, 1); },
+         [](Transform& t) { return t.Position(); },
+         {100, 3, 0},
+         {100, 6, 0}},
+        {"local move",
+         [](Transform& t) {
+             return TweenLocalMove(t, {2, 0, -4}, 1);
+         },
+         [](Transform& t) { return t.LocalPosition(); },
+         {1, 0, -2},
+         {2, 0, -4}},
+        {"local move y",
+         [](Transform& t) { return TweenLocalMoveY(t, -1.5f, 1); },
+         [](Transform& t) { return t.LocalPosition(); },
+         {0, -0.75f, 0},
+         {0, -1.5f, 0}},
+        {"uniform scale",
+         [](Transform& t) { return TweenScale(t, 3.0f, 1); },
+         [](Transform& t) { return t.LocalScale(); },
+         {2, 2, 2},
+         {3, 3, 3}},
+        {"scale per axis",
+         [](Transform& t) { return TweenScale(t, glm::vec3(0.974f, 1, 0.874f), 1); },
+         [](Transform& t) { return t.LocalScale(); },
+         {0.987f, 1, 0.937f},
+         {0.974f, 1, 0.874f}},
+        {"scale x",
+         [](Transform& t) { return TweenScaleX(t, 0, 1); },
+         [](Transform& t) { return t.LocalScale(); },
+         {0.5f, 1, 1},
+         {0, 1, 1}},
+        {"local rotate",
+         [](Transform& t) {
+             return TweenLocalRotate(t, {0, 90, 0}, 1);
+         },
+         [](Transform& t) { return t.Forward(); },
+         {0.7071068f, 0, 0.7071068f},
+         {1, 0, 0}},
     };
     for (const auto& c : cases) {
         tr.SetLocalPosition({0, 0, 0});
@@ -114,7 +144,8 @@ TEST_F(TransformTweens, IncrementalRotationSpinsForever) {
                     .SetEase(Ease::Linear)
                     .SetLoops(-1, LoopType::Incremental)
                     .OnStepComplete([&] { ++loops; });
-    const std::vector<std::pair<double, float>> checks = {{0.2, 90}, {0.4, 180}, {0.6, 270}, {0.8, 360}, {1.0, 450}};
+    const std::vector<std::pair<double, float>> checks = {
+        {0.2, 90}, {0.4, 180}, {0.6, 270}, {0.8, 360}, {1.0, 450}};
     double now = 0;
     for (auto [at, angle] : checks) {
         Frames(e, at - now);

@@ -68,7 +68,8 @@ TEST(TweenFloat, KilledNeverCompletesAndStopsWhereItIs) {
     Engine e;
     Value x;
     int completes = 0, updates = 0;
-    Tween t = x.To(10.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completes; }).OnUpdate([&] { ++updates; });
+    Tween t =
+        x.To(10.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completes; }).OnUpdate([&] { ++updates; });
     Frames(e, 0.5);
     t.Kill();
     EXPECT_FALSE(t.IsActive());
@@ -215,7 +216,7 @@ TEST(TweenFloat, SpeedBasedDurationComesFromTheDistance) {
     Value x;
     x.v = 2.0f;
     Tween t = x.To(12.0f, 4.0f).SetSpeedBased().SetEase(Ease::Linear);  // 10 units at 4 per second
-    EXPECT_FLOAT_EQ(t.Duration(), 0.0f);  // not known before it starts
+    EXPECT_FLOAT_EQ(t.Duration(), 0.0f);                                // not known before it starts
     Frames(e, 0.5);
     EXPECT_FLOAT_EQ(t.Duration(), 2.5f);
     EXPECT_NEAR(x.v, 4.0f, 1e-4);
@@ -298,6 +299,43 @@ TEST(TweenFloat, NonPositiveSpeedIsLoggedAndEndsAtOnce) {
     e.Step(kFrame);
     EXPECT_FLOAT_EQ(x.v, 5.0f);
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "is not positive"));
+}
+
+class Starter : public Component {
+    ENGINE_COMPONENT(Starter)
+public:
+    Value* value = nullptr;
+    bool made = false;
+    void Update() override {
+        if (made) return;
+        made = true;
+        value->To(1.0f, 1.0f).SetEase(Ease::Linear);
+    }
+};
+
+TEST(TweenFloat, MadeInAComponentUpdateTakesThatFramesDelta) {
+    Engine e;
+    Value x;
+    e.GetScene().CreateObject("s")->AddComponent<Starter>()->value = &x;
+    e.Step(kFrame);
+    EXPECT_NEAR(x.v, 0.1f, 1e-5);
+}
+
+TEST(TweenFloat, EveryLoopEndInALongFrameIsReported) {
+    Engine e;
+    Value x;
+    std::vector<float> valuesAtEnds;
+    Tween t = x.To(1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(5).OnStepComplete([&] {
+        valuesAtEnds.push_back(x.v);
+    });
+    e.Step(0.25);
+    // Both loop ends crossed in that frame are reported, each with the loop's end value.
+    EXPECT_EQ(valuesAtEnds, (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_EQ(t.CompletedLoops(), 2);
+    EXPECT_NEAR(x.v, 0.5f, 1e-4);
+    e.Step(0.25);
+    EXPECT_EQ(valuesAtEnds.size(), 5u);
+    EXPECT_FALSE(t.IsActive());
 }
 
 TEST(TweenFloat, PauseHoldsTheValue) {
