@@ -56,10 +56,11 @@ BENCHMARK(BM_AnimatorsAdvance)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // every node and an animator (without a controller) on the root.
 nlohmann::json SeventyObjectTree() {
     auto node = [](const std::string& name, const char* shape) {
-        return nlohmann::json{{"name", name},
-                              {"position", {1, 0, 0}},
-                              {"components",
-                               {{{"type", "MeshRenderer"}, {"Shape", shape}, {"Size", {1, 1, 1}}, {"Color", "#A0A0A0"}}}}};
+        return nlohmann::json{
+            {"name", name},
+            {"position", {1, 0, 0}},
+            {"components",
+             {{{"type", "MeshRenderer"}, {"Shape", shape}, {"Size", {1, 1, 1}}, {"Color", "#A0A0A0"}}}}};
     };
     nlohmann::json root = node("Truck", "Cube");
     root["components"].push_back({{"type", "Animator"}, {"Controller", ""}});

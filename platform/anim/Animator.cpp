@@ -30,7 +30,13 @@ Animator::~Animator() {
 }
 
 void Animator::Awake() {
-    if (!controller_ && !controllerName_.empty()) SetController(std::string(controllerName_));
+    Ensure();
+}
+
+void Animator::Ensure() const {
+    if (controller_ || loadTried_ || controllerName_.empty()) return;
+    // The animator itself is never const; only the lookups that trigger the load are.
+    const_cast<Animator*>(this)->SetController(std::string(controllerName_));
 }
 
 void Animator::OnEnable() {
@@ -52,12 +58,15 @@ void Animator::OnDisable() {
     if (!keepStateOnDisable_) needsReset_ = true;
 }
 
-bool Animator::Alive() const { return IsActiveAndEnabled(); }
+bool Animator::Alive() const {
+    return IsActiveAndEnabled();
+}
 
 // ------------------------------------------------------------ controller
 
 bool Animator::SetController(std::string_view name) {
     std::string owned(name);
+    loadTried_ = true;
     auto c = AnimatorController::Load(owned);
     controllerName_ = owned;
     if (!c) {
@@ -125,10 +134,11 @@ Animator::Cursor Animator::CursorAt(const AnimatorState& s, double t) {
 }
 
 bool Animator::Play(std::string_view state, float normalizedTime) {
+    Ensure();
     int i = controller_ ? controller_->FindState(state) : -1;
     if (i < 0) {
-        Log::Warning(Cat("Animator on \"", GetGameObject().Path(), "\": no state \"", state, "\" in controller \"",
-                         controllerName_, "\""));
+        Log::Warning(Cat("Animator on \"", GetGameObject().Path(), "\": no state \"", state,
+                         "\" in controller \"", controllerName_, "\""));
         return false;
     }
     fadeDuration_ = fadeElapsed_ = 0.0f;
@@ -137,11 +147,12 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
 }
 
 bool Animator::CrossFade(std::string_view state, float durationSeconds, float normalizedTime) {
+    Ensure();
     if (!(durationSeconds > 0)) return Play(state, normalizedTime);
     int i = controller_ ? controller_->FindState(state) : -1;
     if (i < 0) {
-        Log::Warning(Cat("Animator on \"", GetGameObject().Path(), "\": no state \"", state, "\" in controller \"",
-                         controllerName_, "\" (cross-fade)"));
+        Log::Warning(Cat("Animator on \"", GetGameObject().Path(), "\": no state \"", state,
+                         "\" in controller \"", controllerName_, "\" (cross-fade)"));
         return false;
     }
     // The incoming state's keyed properties blend from where they are now.
@@ -154,9 +165,15 @@ bool Animator::CrossFade(std::string_view state, float durationSeconds, float no
         if (!g) continue;
         const Transform& t = g->GetTransform();
         switch (curves[k].property) {
-            case CurveProperty::Position: fadeFromVec_[k] = t.LocalPosition(); break;
-            case CurveProperty::Scale: fadeFromVec_[k] = t.LocalScale(); break;
-            case CurveProperty::Rotation: fadeFromRot_[k] = t.LocalRotation(); break;
+            case CurveProperty::Position:
+                fadeFromVec_[k] = t.LocalPosition();
+                break;
+            case CurveProperty::Scale:
+                fadeFromVec_[k] = t.LocalScale();
+                break;
+            case CurveProperty::Rotation:
+                fadeFromRot_[k] = t.LocalRotation();
+                break;
         }
     }
     fadeDuration_ = durationSeconds;
@@ -165,9 +182,13 @@ bool Animator::CrossFade(std::string_view state, float durationSeconds, float no
     return true;
 }
 
-bool Animator::HasState(std::string_view state) const { return controller_ && controller_->FindState(state) >= 0; }
+bool Animator::HasState(std::string_view state) const {
+    Ensure();
+    return controller_ && controller_->FindState(state) >= 0;
+}
 
 AnimatorStateInfo Animator::GetCurrentStateInfo() const {
+    Ensure();
     AnimatorStateInfo info;
     if (!controller_ || state_ < 0) return info;
     const AnimatorState& s = controller_->States()[state_];
@@ -180,11 +201,15 @@ AnimatorStateInfo Animator::GetCurrentStateInfo() const {
     return info;
 }
 
-float Animator::ClipLength(std::string_view clip) const { return controller_ ? controller_->ClipLength(clip) : 0.0f; }
+float Animator::ClipLength(std::string_view clip) const {
+    Ensure();
+    return controller_ ? controller_->ClipLength(clip) : 0.0f;
+}
 
 // ------------------------------------------------------------ parameters
 
 void Animator::SetFloat(std::string_view name, float value) {
+    Ensure();
     int i = controller_ ? controller_->FindParameter(name) : -1;
     if (i < 0) {
         if (std::find(warnedParams_.begin(), warnedParams_.end(), name) == warnedParams_.end()) {
@@ -198,6 +223,7 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 
 float Animator::GetFloat(std::string_view name) const {
+    Ensure();
     int i = controller_ ? controller_->FindParameter(name) : -1;
     if (i < 0) {
         if (std::find(warnedParams_.begin(), warnedParams_.end(), name) == warnedParams_.end()) {
@@ -211,6 +237,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 bool Animator::HasParameter(std::string_view name) const {
+    Ensure();
     return controller_ && controller_->FindParameter(name) >= 0;
 }
 
@@ -234,11 +261,13 @@ const std::vector<AnimationEvent>& Animator::Events(int state) const {
 }
 
 const std::vector<AnimationEvent>* Animator::EventsOf(std::string_view state) const {
+    Ensure();
     int i = controller_ ? controller_->FindState(state) : -1;
     return i < 0 ? nullptr : &Events(i);
 }
 
 bool Animator::AddEvent(std::string_view state, float time, std::string name, AnimArg arg) {
+    Ensure();
     int i = controller_ ? controller_->FindState(state) : -1;
     if (i < 0) {
         Log::Warning(Cat("Animator on \"", GetGameObject().Path(), "\": cannot add event \"", name,
@@ -251,7 +280,8 @@ bool Animator::AddEvent(std::string_view state, float time, std::string name, An
                          " s lies outside state \"", state, "\" (0..", length, " s); clamped"));
         time = std::isfinite(time) ? std::clamp(time, 0.0f, length) : 0.0f;
     }
-    if (!ownEvents_[i]) ownEvents_[i] = std::make_unique<std::vector<AnimationEvent>>(controller_->States()[i].events);
+    if (!ownEvents_[i])
+        ownEvents_[i] = std::make_unique<std::vector<AnimationEvent>>(controller_->States()[i].events);
     AnimationEvent e;
     e.name = std::move(name);
     e.time = time;
@@ -300,8 +330,9 @@ bool Animator::FireUntil(double to) {
     for (;;) {
         const std::vector<AnimationEvent>& events = Events(state_);
         if (events.empty()) break;
-        auto it = std::find_if(events.begin(), events.end(),
-                               [this](const AnimationEvent& e) { return CursorBefore(e, cursor_.time, cursor_.seq); });
+        auto it = std::find_if(events.begin(), events.end(), [this](const AnimationEvent& e) {
+            return CursorBefore(e, cursor_.time, cursor_.seq);
+        });
         int64_t cycle = cursor_.cycle;
         if (it == events.end()) {
             if (!s.loop) break;
@@ -324,8 +355,10 @@ bool Animator::FireUntil(double to) {
     // Everything before the playhead is done, so an event added behind it
     // waits for the next pass.
     const Cursor head = CursorAt(s, to);
-    if (!s.loop && to >= length) cursor_ = {0, length, std::numeric_limits<int64_t>::max()};
-    else if (head.cycle > cursor_.cycle || (head.cycle == cursor_.cycle && head.time > cursor_.time)) cursor_ = head;
+    if (!s.loop && to >= length)
+        cursor_ = {0, length, std::numeric_limits<int64_t>::max()};
+    else if (head.cycle > cursor_.cycle || (head.cycle == cursor_.cycle && head.time > cursor_.time))
+        cursor_ = head;
     return true;
 }
 
@@ -338,8 +371,10 @@ void Animator::Advance(double dt) {
     const double rate = Rate();
     if (rate > 0) {
         const double to = time_ + dt * rate;
-        if (FireUntil(to)) time_ = to;
-        else if (!Alive()) return;
+        if (FireUntil(to))
+            time_ = to;
+        else if (!Alive())
+            return;
     }
     ApplyCurves(false);
 }

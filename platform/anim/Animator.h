@@ -60,11 +60,11 @@ public:
 };
 
 struct AnimatorStateInfo {
-    std::string name;            // "" when nothing plays
+    std::string name;  // "" when nothing plays
     std::string clip;
-    float length = 0.0f;         // seconds
-    float normalizedTime = 0.0f; // time / length; loops count on past 1, a finished one-shot reads >= 1
-    float speed = 0.0f;          // the effective rate this frame
+    float length = 0.0f;          // seconds
+    float normalizedTime = 0.0f;  // time / length; loops count on past 1, a finished one-shot reads >= 1
+    float speed = 0.0f;           // the effective rate this frame
     bool loop = false;
     bool IsName(std::string_view n) const { return !name.empty() && name == n; }
 };
@@ -137,6 +137,9 @@ private:
     };
 
     static Cursor CursorAt(const AnimatorState& s, double t);
+    // Loads the named controller on first use, for an animator that has not
+    // woken yet (an inactive pooled object asked for a clip length).
+    void Ensure() const;
     void EnterDefault();
     void Enter(int state, float normalizedTime);
     double Rate() const;
@@ -151,12 +154,13 @@ private:
     std::string controllerName_;
     bool keepStateOnDisable_ = false;
     bool needsReset_ = false;
+    bool loadTried_ = false;
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> params_;
     mutable std::vector<std::string> warnedParams_;
     float speed_ = 1.0f;
     int state_ = -1;
-    double time_ = 0.0;      // seconds into the state's clip, unwrapped for loops
+    double time_ = 0.0;  // seconds into the state's clip, unwrapped for loops
     Cursor cursor_;
     uint64_t generation_ = 0;  // moves on at every state start
     bool posed_ = false;

@@ -56,13 +56,19 @@ bool ReadEvent(const nlohmann::json& ej, const AnimatorState& s, uint64_t seq, s
     }
     out.time = t;
     out.seq = seq;
-    if (auto it = ej.find("int"); it != ej.end() && it->is_number_integer()) out.arg = it->get<int>();
-    else if (auto f = ej.find("float"); f != ej.end() && f->is_number()) out.arg = f->get<double>();
-    else if (auto st = ej.find("string"); st != ej.end() && st->is_string()) out.arg = st->get<std::string>();
+    if (auto it = ej.find("int"); it != ej.end() && it->is_number_integer())
+        out.arg = it->get<int>();
+    else if (auto f = ej.find("float"); f != ej.end() && f->is_number())
+        out.arg = f->get<double>();
+    else if (auto st = ej.find("string"); st != ej.end() && st->is_string())
+        out.arg = st->get<std::string>();
     else if (auto a = ej.find("arg"); a != ej.end()) {
-        if (a->is_number_integer()) out.arg = a->get<int>();
-        else if (a->is_number()) out.arg = a->get<double>();
-        else if (a->is_string()) out.arg = a->get<std::string>();
+        if (a->is_number_integer())
+            out.arg = a->get<int>();
+        else if (a->is_number())
+            out.arg = a->get<double>();
+        else if (a->is_string())
+            out.arg = a->get<std::string>();
     }
     return true;
 }
@@ -71,9 +77,12 @@ bool ReadCurve(const nlohmann::json& cj, const AnimatorState& s, std::string_vie
     if (!cj.is_object()) return false;
     out.path = Text(cj, "path");
     std::string prop = Text(cj, "property");
-    if (prop == "position") out.property = CurveProperty::Position;
-    else if (prop == "rotation") out.property = CurveProperty::Rotation;
-    else if (prop == "scale") out.property = CurveProperty::Scale;
+    if (prop == "position")
+        out.property = CurveProperty::Position;
+    else if (prop == "rotation")
+        out.property = CurveProperty::Rotation;
+    else if (prop == "scale")
+        out.property = CurveProperty::Scale;
     else {
         Log::Error(Cat("animator \"", ctx, "\": state \"", s.name, "\": curve \"", out.path,
                        "\" has an unknown property \"", prop, "\" (position, rotation or scale)"));
@@ -81,7 +90,8 @@ bool ReadCurve(const nlohmann::json& cj, const AnimatorState& s, std::string_vie
     }
     auto keys = cj.find("keys");
     if (keys == cj.end() || !keys->is_array() || keys->empty()) {
-        Log::Error(Cat("animator \"", ctx, "\": state \"", s.name, "\": curve \"", out.path, "\" has no keys"));
+        Log::Error(
+            Cat("animator \"", ctx, "\": state \"", s.name, "\": curve \"", out.path, "\" has no keys"));
         return false;
     }
     std::vector<std::pair<float, glm::vec3>> rows;
@@ -93,14 +103,18 @@ bool ReadCurve(const nlohmann::json& cj, const AnimatorState& s, std::string_vie
                            "\" has a key that is not [time, x, y, z]; skipped"));
             continue;
         }
-        rows.emplace_back(k[0].get<float>(), glm::vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()));
+        rows.emplace_back(k[0].get<float>(),
+                          glm::vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()));
     }
     if (rows.empty()) return false;
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [t, v] : rows) {
         out.times.push_back(t);
-        if (out.property == CurveProperty::Rotation) out.rotations.push_back(EulerToQuat(v));
-        else out.values.push_back(v);
+        if (out.property == CurveProperty::Rotation)
+            out.rotations.push_back(EulerToQuat(v));
+        else
+            out.values.push_back(v);
     }
     return true;
 }
@@ -173,8 +187,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
     if (auto it = doc.find("parameters"); it != doc.end()) {
         if (it->is_object()) {
             for (const auto& [key, value] : it->items()) {
-                if (value.is_number()) c->parameters_.emplace_back(key, value.get<float>());
-                else Log::Error(Cat("animator \"", name, "\": parameter \"", key, "\" is not a number"));
+                if (value.is_number())
+                    c->parameters_.emplace_back(key, value.get<float>());
+                else
+                    Log::Error(Cat("animator \"", name, "\": parameter \"", key, "\" is not a number"));
             }
         } else {
             Log::Error(Cat("animator \"", name, "\": \"parameters\" should map names to numbers"));
@@ -193,29 +209,33 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
             continue;
         }
         if (c->FindState(s.name) >= 0) {
-            Log::Error(Cat("animator \"", name, "\": state \"", s.name, "\" is defined twice; the first is kept"));
+            Log::Error(
+                Cat("animator \"", name, "\": state \"", s.name, "\" is defined twice; the first is kept"));
             continue;
         }
         s.clip = Text(sj, "clip");
         if (s.clip.empty()) s.clip = s.name;
         if (!Number(sj, "length", s.length) || s.length <= 0) {
-            Log::Error(Cat("animator \"", name, "\": state \"", s.name, "\" needs a positive \"length\"; using ",
-                           kDefaultLength, " s"));
+            Log::Error(Cat("animator \"", name, "\": state \"", s.name,
+                           "\" needs a positive \"length\"; using ", kDefaultLength, " s"));
             s.length = kDefaultLength;
         }
         if (auto it = sj.find("loop"); it != sj.end() && it->is_boolean()) s.loop = it->get<bool>();
         if (Number(sj, "frameRate", s.frameRate) && s.frameRate <= 0) {
-            Log::Error(Cat("animator \"", name, "\": state \"", s.name, "\" has a frame rate <= 0; using 30"));
+            Log::Error(
+                Cat("animator \"", name, "\": state \"", s.name, "\" has a frame rate <= 0; using 30"));
             s.frameRate = 30.0f;
         }
         if (Number(sj, "speed", s.speed) && s.speed < 0) {
-            Log::Warning(Cat("animator \"", name, "\": state \"", s.name, "\" has a negative speed; using 0"));
+            Log::Warning(
+                Cat("animator \"", name, "\": state \"", s.name, "\" has a negative speed; using 0"));
             s.speed = 0;
         }
         s.speedParameter = Text(sj, "speedParameter");
         if (!s.speedParameter.empty() && c->FindParameter(s.speedParameter) < 0) {
-            Log::Warning(Cat("animator \"", name, "\": state \"", s.name, "\" names an undeclared speed parameter \"",
-                             s.speedParameter, "\"; it is added with the value 1"));
+            Log::Warning(Cat("animator \"", name, "\": state \"", s.name,
+                             "\" names an undeclared speed parameter \"", s.speedParameter,
+                             "\"; it is added with the value 1"));
             c->parameters_.emplace_back(s.speedParameter, 1.0f);
         }
         if (auto it = sj.find("events"); it != sj.end() && it->is_array()) {
@@ -247,7 +267,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
         if (i < 0)
             Log::Error(Cat("animator \"", name, "\": default state \"", def, "\" does not exist; using \"",
                            c->states_[0].name, "\""));
-        else c->default_ = i;
+        else
+            c->default_ = i;
     }
     return c;
 }

@@ -27,15 +27,14 @@
 // a controller never fails to build (an unusable document gives one with no
 // states).
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -80,15 +79,16 @@ struct AnimatorState {
     bool loop = false;
     float frameRate = 30.0f;
     float speed = 1.0f;
-    std::string speedParameter;               // empty: none
-    std::vector<AnimationEvent> events;       // sorted by (time, seq)
+    std::string speedParameter;          // empty: none
+    std::vector<AnimationEvent> events;  // sorted by (time, seq)
     std::vector<TransformCurve> curves;
 };
 
 class AnimatorController {
 public:
     // Builds a controller from its document; problems are logged with `name`.
-    static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& doc, std::string_view name);
+    static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& doc,
+                                                              std::string_view name);
     // "Animators/<name>.json" through Assets (cached while the asset is), or
     // none (logged) when the file is missing or is not JSON.
     static std::shared_ptr<const AnimatorController> Load(std::string_view name);
@@ -99,8 +99,8 @@ public:
     float Speed() const { return speed_; }
     const std::vector<std::pair<std::string, float>>& Parameters() const { return parameters_; }
 
-    int FindState(std::string_view name) const;       // -1 when none
-    int FindParameter(std::string_view name) const;   // -1 when none
+    int FindState(std::string_view name) const;      // -1 when none
+    int FindParameter(std::string_view name) const;  // -1 when none
     // The length of the first state whose clip is `clip`, in state order; 0 when none.
     float ClipLength(std::string_view clip) const;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Assets.h"
@@ -20,13 +19,17 @@ Material BuiltInDefault() {
     return m;
 }
 
-MaterialLibrary& Library() { return Engine::Current().Get<MaterialLibrary>(); }
+MaterialLibrary& Library() {
+    return Engine::Current().Get<MaterialLibrary>();
+}
 
 }  // namespace
 
 // --------------------------------------------------------- MaterialLibrary
 
-MaterialLibrary::MaterialLibrary() { Reload(); }
+MaterialLibrary::MaterialLibrary() {
+    Reload();
+}
 
 void MaterialLibrary::Reload() {
     materials_.clear();
@@ -85,10 +88,16 @@ std::vector<std::string> MaterialLibrary::Names() const {
 
 // ------------------------------------------------------------ MeshRenderer
 
-MeshRenderer::MeshRenderer() { ++g_rendererChanges; }
-MeshRenderer::~MeshRenderer() { ++g_rendererChanges; }
+MeshRenderer::MeshRenderer() {
+    ++g_rendererChanges;
+}
+MeshRenderer::~MeshRenderer() {
+    ++g_rendererChanges;
+}
 
-uint64_t MeshRenderer::ChangeCount() { return g_rendererChanges; }
+uint64_t MeshRenderer::ChangeCount() {
+    return g_rendererChanges;
+}
 
 void MeshRenderer::Touch() {
     ++version_;
@@ -100,8 +109,12 @@ void MeshRenderer::Awake() {
     if (!material_.empty()) SetMaterial(std::string(material_));
 }
 
-void MeshRenderer::OnEnable() { Touch(); }
-void MeshRenderer::OnDisable() { Touch(); }
+void MeshRenderer::OnEnable() {
+    Touch();
+}
+void MeshRenderer::OnDisable() {
+    Touch();
+}
 
 void MeshRenderer::SetShape(PrimitiveShape shape) {
     if (shape == shape_) return;
@@ -153,6 +166,8 @@ glm::vec4 MeshRenderer::Emissive() const {
     return m ? m->emissive : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-glm::mat4 MeshRenderer::ShapeMatrix() const { return glm::scale(GetTransform().LocalToWorld(), size_); }
+glm::mat4 MeshRenderer::ShapeMatrix() const {
+    return glm::scale(GetTransform().LocalToWorld(), size_);
+}
 
 }  // namespace engine

@@ -21,13 +21,12 @@
 // "Default" (light grey when the file has none). SetMaterial with an unknown
 // name logs a warning and uses "Default".
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Enum.h"
@@ -45,7 +44,9 @@ struct Material {
     glm::vec4 emissive{0.0f, 0.0f, 0.0f, 1.0f};
     float smoothness = 0.5f;
     bool unlit = false;
-    void Reflect(Fields& f) { f("color", color)("emissive", emissive)("smoothness", smoothness)("unlit", unlit); }
+    void Reflect(Fields& f) {
+        f("color", color)("emissive", emissive)("smoothness", smoothness)("unlit", unlit);
+    }
     bool Transparent() const { return color.a < 1.0f; }
 };
 

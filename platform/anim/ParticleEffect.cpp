@@ -16,7 +16,9 @@ void ParticleEffect::OnEnable() {
     if (playOnAwake_) PlaySelf();
 }
 
-void ParticleEffect::OnDisable() { StopSelf(); }
+void ParticleEffect::OnDisable() {
+    StopSelf();
+}
 
 void ParticleEffect::PlaySelf() {
     if (!IsActiveAndEnabled()) return;

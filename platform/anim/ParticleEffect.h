@@ -13,7 +13,6 @@
 // one plays until stopped. Deactivating its object or disabling it stops it;
 // with PlayOnAwake it starts whenever it becomes enabled and active.
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/Fields.h"

@@ -21,8 +21,10 @@ public:
     std::function<void(const AnimationEvent&)> then;
     void OnAnimationEvent(const AnimationEvent& e) override {
         std::string arg;
-        if (std::holds_alternative<int>(e.arg)) arg = std::to_string(std::get<int>(e.arg));
-        else if (std::holds_alternative<std::string>(e.arg)) arg = std::get<std::string>(e.arg);
+        if (std::holds_alternative<int>(e.arg))
+            arg = std::to_string(std::get<int>(e.arg));
+        else if (std::holds_alternative<std::string>(e.arg))
+            arg = std::get<std::string>(e.arg);
         seen.push_back(arg.empty() ? e.name : e.name + ":" + arg);
         at.push_back(Time::Now());
         if (then) then(e);
@@ -184,7 +186,8 @@ TEST_F(AnimatorTest, EventAddedBehindThePlayheadWaitsForTheNextLoop) {
 }
 
 TEST_F(AnimatorTest, HandlerThatSwitchesStateDropsTheRestOfThePass) {
-    Make(R"({"states": [ {"name": "A", "length": 1.0, "events": [ {"time": 0.1, "name": "a1"}, {"time": 0.2, "name": "a2"} ]},
+    Make(
+        R"({"states": [ {"name": "A", "length": 1.0, "events": [ {"time": 0.1, "name": "a1"}, {"time": 0.2, "name": "a2"} ]},
                          {"name": "B", "length": 1.0, "events": [ {"time": 0.05, "name": "b1"} ]} ] })");
     rec->then = [this](const AnimationEvent& ev) {
         if (ev.name == "a1") anim->Play("B");
@@ -292,8 +295,9 @@ TEST_F(AnimatorTest, ListenersGetEventsAfterReceiversAndStopWithTheirOwner) {
     std::vector<std::string> order;
     rec->then = [&](const AnimationEvent& ev) { order.push_back("receiver:" + ev.name); };
     GameObject* ownerObject = e.GetScene().CreateObject("owner");
-    anim->AddListener([&](const AnimationEvent& ev) { order.push_back("listener:" + ev.name + "@" + ev.state); },
-                      Ref<Object>(ownerObject));
+    anim->AddListener(
+        [&](const AnimationEvent& ev) { order.push_back("listener:" + ev.name + "@" + ev.state); },
+        Ref<Object>(ownerObject));
     e.RunFor(0.1);
     EXPECT_EQ(order, (std::vector<std::string>{"receiver:Begin", "listener:Begin@Clip"}));
     Destroy(ownerObject);
@@ -340,16 +344,20 @@ TEST(AnimatorControllerTest, BadDocumentsAreLoggedWithSafeDefaults) {
         {R"({"states": [ {"name": "A"} ]})", "needs a positive \"length\"", 1},
         {R"({"states": [ {"name": "A", "length": -2} ]})", "needs a positive \"length\"", 1},
         {R"({"states": [ {"name": "A", "length": 1}, {"name": "A", "length": 2} ]})", "defined twice", 1},
-        {R"({"defaultState": "Z", "states": [ {"name": "A", "length": 1} ]})", "default state \"Z\" does not exist", 1},
-        {R"({"states": [ {"name": "A", "length": 1, "events": [ {"time": 2, "name": "e"} ]} ]})", "clamped", 1},
+        {R"({"defaultState": "Z", "states": [ {"name": "A", "length": 1} ]})",
+         "default state \"Z\" does not exist", 1},
+        {R"({"states": [ {"name": "A", "length": 1, "events": [ {"time": 2, "name": "e"} ]} ]})", "clamped",
+         1},
         {R"({"states": [ {"name": "A", "length": 1, "events": [ {"name": "e"} ]} ]})", "no time or frame", 1},
         {R"({"states": [ {"name": "A", "length": 1, "events": [ {"time": 0.5} ]} ]})", "without a name", 1},
         {R"({"states": [ {"name": "A", "length": 1, "curves": [ {"path": "x", "property": "colour", "keys": [[0,1,1,1]]} ]} ]})",
          "unknown property \"colour\"", 1},
         {R"({"states": [ {"name": "A", "length": 1, "curves": [ {"path": "x", "property": "scale", "keys": [[0, 1]]} ]} ]})",
          "not [time, x, y, z]", 1},
-        {R"({"parameters": {"Speed": "fast"}, "states": [ {"name": "A", "length": 1} ]})", "parameter \"Speed\" is not a number", 1},
-        {R"({"states": [ {"name": "A", "length": 1, "speedParameter": "Speed"} ]})", "undeclared speed parameter", 1},
+        {R"({"parameters": {"Speed": "fast"}, "states": [ {"name": "A", "length": 1} ]})",
+         "parameter \"Speed\" is not a number", 1},
+        {R"({"states": [ {"name": "A", "length": 1, "speedParameter": "Speed"} ]})",
+         "undeclared speed parameter", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.doc);
@@ -427,6 +435,24 @@ TEST(AnimatorPrefabTest, PrefabAnimatorLoadsItsControllerByName) {
     EXPECT_NEAR(g->FindByPath("Boom/Claw")->GetTransform().LocalPosition().y, 0.5f, 0.1f);
     EXPECT_FLOAT_EQ(a->ClipLength("Put"), 1.0f);
     EXPECT_EQ(Assets::Serialize(*g)["components"][0]["Controller"], "MechanicalArm");
+}
+
+// A pooled object waits inactive, so its animator has not woken; asking for
+// a clip length or a state still finds its controller.
+TEST(AnimatorPrefabTest, InactiveAnimatorAnswersFromItsNamedController) {
+    DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+    RegisterAnimComponents();
+    Engine e;
+    auto tree = nlohmann::json::parse(
+        R"({"name": "Truck", "active": false, "components": [ {"type": "Animator", "Controller": "DrillTruck"} ]})");
+    GameObject* g = Assets::InstantiateJson(tree, nullptr, "test");
+    auto* a = g->GetComponent<Animator>();
+    ASSERT_FALSE(a->IsAwake());
+    EXPECT_FLOAT_EQ(a->ClipLength("Walk"), 0.6f);
+    EXPECT_TRUE(a->Play("work"));
+    g->SetActive(true);
+    e.RunFor(0.2);
+    EXPECT_TRUE(a->GetCurrentStateInfo().IsName("work"));
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST_F(MaterialTest, ShippedLibraryHasTheGameMaterialsAndNoErrors) {
     LogCapture log;
     Engine e;
     auto& lib = e.Get<MaterialLibrary>();
-    for (const char* name : {"Default", "Mat_jianshefangkuai_1", "Mat_jianshefangkuai_2", "Mat_jianshefangkuai_3",
-                             "Mat_UIGray", "Mat_UIGrayOnly"})
+    for (const char* name : {"Default", "Mat_jianshefangkuai_1", "Mat_jianshefangkuai_2",
+                             "Mat_jianshefangkuai_3", "Mat_UIGray", "Mat_UIGrayOnly"})
         EXPECT_TRUE(lib.Has(name)) << name;
     const Material* m = lib.Find("Mat_jianshefangkuai_1");
     ASSERT_TRUE(m);
@@ -170,8 +170,14 @@ TEST_F(MaterialTest, VersionChangesOnlyWhenSomethingVisualChanges) {
     };
     const Step steps[] = {
         {"shape", [&] { r->SetShape(PrimitiveShape::Capsule); }},
-        {"size", [&] { r->SetSize({2, 1, 1}); }},
-        {"colour", [&] { r->SetColor({1, 0, 0, 1}); }},
+        {"size",
+         [&] {
+             r->SetSize({2, 1, 1});
+         }},
+        {"colour",
+         [&] {
+             r->SetColor({1, 0, 0, 1});
+         }},
         {"material", [&] { r->SetMaterial("Rock"); }},
         {"disable", [&] { r->SetEnabled(false); }},
         {"enable", [&] { r->SetEnabled(true); }},
