@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 
-bool OnLayers(int layerMask, int layer) { return layer >= 0 && layer < 32 && ((unsigned(layerMask) >> layer) & 1u); }
+bool OnLayers(int layerMask, int layer) {
+    return layer >= 0 && layer < 32 && ((unsigned(layerMask) >> layer) & 1u);
+}
 
 // Entry distance of a ray (unit direction d) into a box, or false. A ray whose
 // origin lies strictly inside the box does not hit it.
@@ -99,17 +101,62 @@ bool ShapesOverlap(const ColliderShape& a, const ColliderShape& b) {
     return BoxesOverlap(a, b);
 }
 
+// Entry distance of the ray into each of n enclosing boxes, or -1 for a miss.
+// Written without branches so that it vectorises; GCC's default cost model at
+// -O2 will not version the loop for aliasing, so it is compiled as at -O3.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("O3")
+#endif
+void SlabTest(const float* __restrict mnx, const float* __restrict mny, const float* __restrict mnz,
+              const float* __restrict mxx, const float* __restrict mxy, const float* __restrict mxz, size_t n,
+              glm::vec3 o, glm::vec3 inv, float limit, float* __restrict enter) {
+    const float ox = o.x, oy = o.y, oz = o.z, ix = inv.x, iy = inv.y, iz = inv.z;
+    for (size_t i = 0; i < n; ++i) {
+        const float ax = (mnx[i] - ox) * ix, bx = (mxx[i] - ox) * ix;
+        const float ay = (mny[i] - oy) * iy, by = (mxy[i] - oy) * iy;
+        const float az = (mnz[i] - oz) * iz, bz = (mxz[i] - oz) * iz;
+        const float tmin =
+            std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
+        const float tmax =
+            std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::min(std::max(az, bz), limit));
+        enter[i] = tmin <= tmax ? tmin : -1.0f;  // entries are never negative: -1 marks a miss
+    }
+}
+// 1 for each of n enclosing boxes that overlaps the box lo..hi, else 0.
+void BoxTest(const float* __restrict mnx, const float* __restrict mny, const float* __restrict mnz,
+             const float* __restrict mxx, const float* __restrict mxy, const float* __restrict mxz, size_t n,
+             glm::vec3 lo, glm::vec3 hi, std::vector<uint8_t>& out) {
+    out.resize(n);
+    uint8_t* __restrict flags = out.data();
+    const float lx = lo.x, ly = lo.y, lz = lo.z, hx = hi.x, hy = hi.y, hz = hi.z;
+    for (size_t i = 0; i < n; ++i)
+        flags[i] = uint8_t((mnx[i] <= hx) & (mxx[i] >= lx) & (mny[i] <= hy) & (mxy[i] >= ly) &
+                           (mnz[i] <= hz) & (mxz[i] >= lz));
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
 }  // namespace
 
 // ------------------------------------------------------------ registration
+
+// The bound arrays run to a whole number of blocks of kBlock; the slots past
+// the last entry hold a point box far away that no ray or sphere reaches.
+void PhysicsSystem::PadBounds() {
+    const size_t n = entries_.size(), padded = (n + kBlock - 1) / kBlock * kBlock;
+    for (auto* v : {&minX_, &minY_, &minZ_, &maxX_, &maxY_, &maxZ_}) {
+        v->resize(padded, kFar);
+        std::fill(v->begin() + std::ptrdiff_t(n), v->end(), kFar);
+    }
+}
 
 void PhysicsSystem::Add(Collider* c) {
     if (c->slot_ >= 0) return;
     c->slot_ = int(entries_.size());
     entries_.push_back({c, {}, 0, 0});
-    const float inf = kInfinity;
-    minX_.push_back(inf), minY_.push_back(inf), minZ_.push_back(inf);
-    maxX_.push_back(-inf), maxY_.push_back(-inf), maxZ_.push_back(-inf);
+    PadBounds();
     ++live_;
     structureChanged_ = true;
 }
@@ -118,9 +165,8 @@ void PhysicsSystem::Remove(Collider* c) {
     const int slot = c->slot_;
     if (slot < 0 || size_t(slot) >= entries_.size() || entries_[size_t(slot)].collider != c) return;
     entries_[size_t(slot)].collider = nullptr;
-    const float inf = kInfinity;
-    minX_[size_t(slot)] = minY_[size_t(slot)] = minZ_[size_t(slot)] = inf;
-    maxX_[size_t(slot)] = maxY_[size_t(slot)] = maxZ_[size_t(slot)] = -inf;
+    minX_[size_t(slot)] = minY_[size_t(slot)] = minZ_[size_t(slot)] = kFar;
+    maxX_[size_t(slot)] = maxY_[size_t(slot)] = maxZ_[size_t(slot)] = kFar;
     c->slot_ = -1;
     --live_;
     ++holes_;
@@ -143,12 +189,14 @@ void PhysicsSystem::Sync() {
             ++w;
         }
         entries_.resize(w);
-        for (auto* v : {&minX_, &minY_, &minZ_, &maxX_, &maxY_, &maxZ_}) v->resize(w);
+        PadBounds();
         holes_ = 0;
     }
+    triggerCount_ = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.collider) continue;
+        triggerCount_ += e.collider->isTrigger_ ? 1 : 0;
         const uint64_t tv = e.collider->GetTransform().Version();
         if (tv == e.transformVersion && e.collider->shapeVersion_ == e.shapeVersion) continue;
         e.shape = e.collider->WorldShape();
@@ -170,41 +218,40 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     if (!(len > 0.0f) || !std::isfinite(len) || !(maxDistance >= 0.0f)) return false;
     Sync();
     const glm::vec3 o = ray.origin, d = ray.direction / len;
-    // Per axis: the slab entry and exit of the enclosing boxes. An axis the
-    // ray runs parallel to only asks whether the origin lies within the slab.
-    const bool par[3] = {std::abs(d.x) < 1e-12f, std::abs(d.y) < 1e-12f, std::abs(d.z) < 1e-12f};
-    const glm::vec3 inv(par[0] ? 0.0f : 1.0f / d.x, par[1] ? 0.0f : 1.0f / d.y, par[2] ? 0.0f : 1.0f / d.z);
+    // Broad phase: slab test of every enclosing box, written without branches
+    // so that it vectorises. An axis the ray runs parallel to gets a huge
+    // finite inverse: the slab then spans everything when the origin lies
+    // within it and nothing otherwise.
+    auto inverse = [](float v) {
+        return std::abs(v) < 1e-20f ? (std::signbit(v) ? -1e30f : 1e30f) : 1.0f / v;
+    };
+    const float ix = inverse(d.x), iy = inverse(d.y), iz = inverse(d.z);
+    const size_t n = entries_.size(), padded = minX_.size();
+    enter_.resize(padded);
+    SlabTest(minX_.data(), minY_.data(), minZ_.data(), maxX_.data(), maxY_.data(), maxZ_.data(), padded, o,
+             {ix, iy, iz}, maxDistance, enter_.data());
+    candidates_.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (enter_[i] >= 0.0f) candidates_.emplace_back(enter_[i], uint32_t(i));
+    // Narrow phase nearest first: once a box begins beyond the best hit,
+    // nothing after it can be nearer.
+    std::sort(candidates_.begin(), candidates_.end());
     float best = maxDistance;
     bool found = false;
-    const size_t n = entries_.size();
-    const float* mins[3] = {minX_.data(), minY_.data(), minZ_.data()};
-    const float* maxs[3] = {maxX_.data(), maxY_.data(), maxZ_.data()};
-    for (size_t i = 0; i < n; ++i) {
-        float tmin = 0.0f, tmax = best;
-        bool miss = false;
-        for (int a = 0; a < 3 && !miss; ++a) {
-            const float lo = mins[a][i], hi = maxs[a][i];
-            if (par[a]) {
-                miss = o[a] < lo || o[a] > hi;
-                continue;
-            }
-            float t1 = (lo - o[a]) * inv[a], t2 = (hi - o[a]) * inv[a];
-            if (t1 > t2) std::swap(t1, t2);
-            tmin = std::max(tmin, t1);
-            tmax = std::min(tmax, t2);
-            miss = tmin > tmax;
-        }
-        if (miss) continue;
-        const Entry& e = entries_[i];
+    for (const auto& [boxEnter, index] : candidates_) {
+        if (boxEnter > best) break;
+        const Entry& e = entries_[index];
         Collider* c = e.collider;
-        if (!c || (triggers == QueryTriggers::Ignore && c->isTrigger_) || !OnLayers(layerMask, c->Layer())) continue;
+        if (!c || (triggers == QueryTriggers::Ignore && c->isTrigger_) || !OnLayers(layerMask, c->Layer()))
+            continue;
         float t;
         glm::vec3 normal;
         const bool hitShape = e.shape.kind == ColliderShape::Kind::Box ? RayBox(e.shape, o, d, t, normal)
-                                                                      : RaySphere(e.shape, o, d, t, normal);
-        if (!hitShape || t > best || (found && t == best)) continue;
+                                                                       : RaySphere(e.shape, o, d, t, normal);
+        if (!hitShape || t > best || (found && t == best && index > hitIndex_)) continue;
         best = t;
         found = true;
+        hitIndex_ = index;
         hit.collider = c;
         hit.distance = t;
         hit.point = o + d * t;
@@ -230,13 +277,15 @@ size_t PhysicsSystem::OverlapSphere(const glm::vec3& c, float r, std::vector<Col
     out.clear();
     if (!(r >= 0.0f) || !std::isfinite(r)) return 0;
     Sync();
+    const glm::vec3 lo = c - glm::vec3(r), hi = c + glm::vec3(r);
+    BoxTest(minX_.data(), minY_.data(), minZ_.data(), maxX_.data(), maxY_.data(), maxZ_.data(), minX_.size(),
+            lo, hi, flags_);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (minX_[i] > c.x + r || maxX_[i] < c.x - r || minY_[i] > c.y + r || maxY_[i] < c.y - r ||
-            minZ_[i] > c.z + r || maxZ_[i] < c.z - r)
-            continue;
+        if (!flags_[i]) continue;
         const Entry& e = entries_[i];
         Collider* col = e.collider;
-        if (!col || (triggers == QueryTriggers::Ignore && col->isTrigger_) || !OnLayers(layerMask, col->Layer()))
+        if (!col || (triggers == QueryTriggers::Ignore && col->isTrigger_) ||
+            !OnLayers(layerMask, col->Layer()))
             continue;
         if (SphereTouches(e.shape, c, r)) out.push_back(col);
     }
@@ -255,22 +304,19 @@ void PhysicsSystem::RemoveTriggerListener(int id) {
 }
 
 void PhysicsSystem::FixedStep() {
-    bool anyTrigger = !pairs_.empty();
-    for (size_t i = 0; i < entries_.size() && !anyTrigger; ++i)
-        anyTrigger = entries_[i].collider && entries_[i].collider->isTrigger_;
-    if (!anyTrigger) return;
     Sync();
+    if (triggerCount_ == 0 && pairs_.empty()) return;
 
     std::vector<Pair> now;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Collider* t = entries_[i].collider;
         if (!t || !t->isTrigger_) continue;
+        BoxTest(minX_.data(), minY_.data(), minZ_.data(), maxX_.data(), maxY_.data(), maxZ_.data(),
+                minX_.size(), entries_[i].shape.min, entries_[i].shape.max, flags_);
         for (size_t j = 0; j < entries_.size(); ++j) {
+            if (!flags_[j]) continue;
             Collider* o = entries_[j].collider;
             if (!o || o->isTrigger_ || &o->GetGameObject() == &t->GetGameObject()) continue;
-            if (minX_[i] > maxX_[j] || maxX_[i] < minX_[j] || minY_[i] > maxY_[j] || maxY_[i] < minY_[j] ||
-                minZ_[i] > maxZ_[j] || maxZ_[i] < minZ_[j])
-                continue;
             if (ShapesOverlap(entries_[i].shape, entries_[j].shape))
                 now.push_back({t->InstanceId(), o->InstanceId(), Ref<Collider>(t), Ref<Collider>(o)});
         }
@@ -279,7 +325,8 @@ void PhysicsSystem::FixedStep() {
     std::sort(sorted.begin(), sorted.end());
     std::vector<TriggerEvent> events;
     for (const Pair& p : pairs_)
-        if (!std::binary_search(sorted.begin(), sorted.end(), p)) events.push_back({false, p.triggerRef, p.otherRef});
+        if (!std::binary_search(sorted.begin(), sorted.end(), p))
+            events.push_back({false, p.triggerRef, p.otherRef});
     for (const Pair& p : now)
         if (!std::binary_search(sortedPairs_.begin(), sortedPairs_.end(), p))
             events.push_back({true, p.triggerRef, p.otherRef});

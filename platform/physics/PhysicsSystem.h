@@ -24,10 +24,9 @@
 // and refreshed only when some transform or collider changed since the last
 // query, so a frame's many queries share one refresh.
 #include <functional>
+#include <glm/glm.hpp>
 #include <limits>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Colliders.h"
@@ -36,7 +35,9 @@
 namespace engine {
 
 constexpr int kAllLayers = -1;
-constexpr int LayerBit(int layer) { return layer >= 0 && layer < 32 ? int(1u << layer) : 0; }
+constexpr int LayerBit(int layer) {
+    return layer >= 0 && layer < 32 ? int(1u << layer) : 0;
+}
 
 enum class QueryTriggers { Collide, Ignore };
 
@@ -48,9 +49,9 @@ struct RaycastHit {
 };
 
 struct TriggerEvent {
-    bool entered = true;      // false: exited
-    Ref<Collider> trigger;    // the trigger collider (none once destroyed)
-    Ref<Collider> other;      // the collider that entered or left it
+    bool entered = true;    // false: exited
+    Ref<Collider> trigger;  // the trigger collider (none once destroyed)
+    Ref<Collider> other;    // the collider that entered or left it
 };
 
 class PhysicsSystem : public System {
@@ -88,8 +89,13 @@ private:
     struct Pair {
         uint64_t trigger, other;  // instance ids
         Ref<Collider> triggerRef, otherRef;
-        bool operator<(const Pair& o) const { return trigger != o.trigger ? trigger < o.trigger : other < o.other; }
+        bool operator<(const Pair& o) const {
+            return trigger != o.trigger ? trigger < o.trigger : other < o.other;
+        }
     };
+    static constexpr size_t kBlock = 8;
+    static constexpr float kFar = 1e30f;
+    void PadBounds();
     void Add(Collider* c);
     void Remove(Collider* c);
     void ShapeChanged() { ++shapeChanges_; }
@@ -99,9 +105,13 @@ private:
     std::vector<Entry> entries_;
     // Enclosing boxes, one per entry, as separate arrays for a tight loop.
     std::vector<float> minX_, minY_, minZ_, maxX_, maxY_, maxZ_;
-    size_t live_ = 0, holes_ = 0;
+    size_t live_ = 0, holes_ = 0, triggerCount_ = 0;
     uint64_t seenTransforms_ = 0, seenShapes_ = 0, shapeChanges_ = 1;
     bool structureChanged_ = true;
+    std::vector<float> enter_;                            // ray query scratch
+    std::vector<uint8_t> flags_;                          // overlap scratch
+    std::vector<std::pair<float, uint32_t>> candidates_;  // ray query scratch
+    uint32_t hitIndex_ = 0;
     std::vector<Pair> pairs_;        // overlapping now, in the order found
     std::vector<Pair> sortedPairs_;  // the same, sorted for lookups
     std::vector<std::pair<int, TriggerListener>> listeners_;
