@@ -39,7 +39,8 @@ std::vector<Ray> CameraRays() {
     std::mt19937 rng(2);
     std::uniform_real_distribution<float> xz(-150, 150);
     std::vector<Ray> rays;
-    for (int i = 0; i < 256; ++i) rays.push_back({{xz(rng), 300, xz(rng)}, glm::normalize(glm::vec3(0.3f, -1, 0.5f))});
+    for (int i = 0; i < 256; ++i)
+        rays.push_back({{xz(rng), 300, xz(rng)}, glm::normalize(glm::vec3(0.3f, -1, 0.5f))});
     return rays;
 }
 
@@ -66,7 +67,8 @@ void BM_RaycastLookAhead3000(benchmark::State& state) {
         rays.push_back({{xz(rng), y(rng), xz(rng)}, {std::cos(t), 0, std::sin(t)}});
     }
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(map.physics.Raycast(rays[i++ % rays.size()], 30.0f, LayerBit(13)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.physics.Raycast(rays[i++ % rays.size()], 30.0f, LayerBit(13)));
 }
 BENCHMARK(BM_RaycastLookAhead3000);
 
@@ -91,7 +93,8 @@ void BM_OverlapSphere3000(benchmark::State& state) {
     std::vector<glm::vec3> centres;
     for (int i = 0; i < 256; ++i) centres.push_back({xz(rng), y(rng), xz(rng)});
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(map.physics.OverlapSphere(centres[i++ % centres.size()], 20.0f, out));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.physics.OverlapSphere(centres[i++ % centres.size()], 20.0f, out));
 }
 BENCHMARK(BM_OverlapSphere3000);
 

@@ -1,7 +1,6 @@
 #include "platform/nav/NavAgent.h"
 
 #include <algorithm>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Engine.h"
@@ -14,7 +13,9 @@ void NavAgent::Reflect(Fields& f) {
     f("enableRotation", enableRotation)("canMove", canMove)("graphMask", graphMask)("funnel", funnel);
 }
 
-void NavAgent::OnEnable() { Engine::Current().Get<NavSystem>().AddAgent(this); }
+void NavAgent::OnEnable() {
+    Engine::Current().Get<NavSystem>().AddAgent(this);
+}
 
 void NavAgent::OnDisable() {
     if (!Engine::HasCurrent()) return;
@@ -33,7 +34,8 @@ bool NavAgent::SearchPath() {
         SetPath({}, false);
         return false;
     }
-    NavPath p = Engine::Current().Get<NavSystem>().FindPath(GetTransform().Position(), destination_, graphMask, funnel);
+    NavPath p = Engine::Current().Get<NavSystem>().FindPath(GetTransform().Position(), destination_,
+                                                            graphMask, funnel);
     if (!p.found) {
         SetPath({}, false);
         return false;
@@ -47,7 +49,8 @@ void NavAgent::SetPath(std::vector<glm::vec3> points, bool partial) {
     partial_ = partial;
     segment_ = 0;
     suffix_.assign(path_.size(), 0.0f);
-    for (size_t i = path_.size(); i-- > 1;) suffix_[i - 1] = suffix_[i] + glm::distance(path_[i - 1], path_[i]);
+    for (size_t i = path_.size(); i-- > 1;)
+        suffix_[i - 1] = suffix_[i] + glm::distance(path_[i - 1], path_[i]);
     written_ = GetTransform().Position();
     hasWritten_ = true;
     UpdateReached();
@@ -89,7 +92,9 @@ glm::vec3 NavAgent::SteeringDirection() const {
     return glm::vec3(0.0f);
 }
 
-void NavAgent::UpdateReached() { reachedEnd_ = !path_.empty() && RemainingDistance() <= endReachedDistance; }
+void NavAgent::UpdateReached() {
+    reachedEnd_ = !path_.empty() && RemainingDistance() <= endReachedDistance;
+}
 
 bool NavAgent::Step(float dt) {
     velocity_ = glm::vec3(0.0f);

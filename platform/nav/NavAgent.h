@@ -25,9 +25,8 @@
 // - rotationSpeed is a turning rate: each step the rotation moves
 //   min(1, rotationSpeed x dt) of the way to the heading. 0 leaves the
 //   rotation alone, as does enableRotation false.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
@@ -96,9 +95,9 @@ private:
     size_t segment_ = 0;         // heading for path_[segment_ + 1]
     bool partial_ = false;
     bool reachedEnd_ = false;
-    bool reported_ = false;      // this destination's arrival was reported
+    bool reported_ = false;  // this destination's arrival was reported
     glm::vec3 velocity_{0.0f};
-    glm::vec3 written_{0.0f};    // where the agent last put the object
+    glm::vec3 written_{0.0f};  // where the agent last put the object
     bool hasWritten_ = false;
 };
 

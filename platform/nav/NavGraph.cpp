@@ -16,7 +16,8 @@ int NavGraph::AddNode(const glm::vec3& position, std::string name) {
 
 bool NavGraph::AddEdge(int a, int b, float cost, bool oneWay) {
     if (!Valid(a) || !Valid(b) || a == b) {
-        Log::Warning(Cat("NavGraph ", name_, ": edge ", a, " -> ", b, " refused (node out of range or a self link)"));
+        Log::Warning(
+            Cat("NavGraph ", name_, ": edge ", a, " -> ", b, " refused (node out of range or a self link)"));
         return false;
     }
     const float length = glm::distance(positions_[size_t(a)], positions_[size_t(b)]);

@@ -6,12 +6,11 @@
 // graph. A graph is filled from code (AddNode / AddEdge), from a content
 // document or from waypoint objects in the scene (NavSystem).
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -19,7 +18,9 @@ constexpr int kMaxNavGraphs = 32;
 constexpr int kAllGraphs = -1;
 
 // The mask that selects graph `index` alone (0 for an index outside 0..31).
-constexpr int GraphBit(int index) { return index >= 0 && index < kMaxNavGraphs ? int(1u << index) : 0; }
+constexpr int GraphBit(int index) {
+    return index >= 0 && index < kMaxNavGraphs ? int(1u << index) : 0;
+}
 
 class NavGraph {
 public:

@@ -12,9 +12,13 @@
 namespace engine {
 namespace {
 
-bool InMask(int mask, int graph) { return graph >= 0 && graph < kMaxNavGraphs && ((unsigned(mask) >> graph) & 1u); }
+bool InMask(int mask, int graph) {
+    return graph >= 0 && graph < kMaxNavGraphs && ((unsigned(mask) >> graph) & 1u);
+}
 
-std::string Describe(const glm::vec3& p) { return Cat("(", p.x, ", ", p.y, ", ", p.z, ")"); }
+std::string Describe(const glm::vec3& p) {
+    return Cat("(", p.x, ", ", p.y, ", ", p.z, ")");
+}
 
 bool ReadVec3(const nlohmann::json& j, glm::vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
@@ -25,7 +29,9 @@ bool ReadVec3(const nlohmann::json& j, glm::vec3& out) {
     return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
 
-NavSystem* ExistingSystem() { return Engine::HasCurrent() ? Engine::Current().Find<NavSystem>() : nullptr; }
+NavSystem* ExistingSystem() {
+    return Engine::HasCurrent() ? Engine::Current().Find<NavSystem>() : nullptr;
+}
 
 }  // namespace
 
@@ -128,7 +134,8 @@ bool NavSystem::LoadGraphs(const nlohmann::json& doc, std::string_view context) 
                     if (n.contains("name") && n["name"].is_string()) name = n["name"].get<std::string>();
                 }
                 if (!ok) {
-                    Log::Error(Cat("NavSystem: ", where, ": node ", nodeOf.size(), " has no valid position; skipped"));
+                    Log::Error(Cat("NavSystem: ", where, ": node ", nodeOf.size(),
+                                   " has no valid position; skipped"));
                     nodeOf.push_back(-1);
                     continue;
                 }
@@ -156,7 +163,8 @@ bool NavSystem::LoadGraphs(const nlohmann::json& doc, std::string_view context) 
                     if (e.contains("oneWay") && e["oneWay"].is_boolean()) oneWay = e["oneWay"].get<bool>();
                 }
                 if (a < 0 || b < 0 || !std::isfinite(cost)) {
-                    Log::Error(Cat("NavSystem: ", where, ": edge ", e.dump(), " names no valid nodes; skipped"));
+                    Log::Error(
+                        Cat("NavSystem: ", where, ": edge ", e.dump(), " names no valid nodes; skipped"));
                     continue;
                 }
                 g.AddEdge(a, b, cost, oneWay);
@@ -212,7 +220,8 @@ void NavSystem::Rescan() {
         if (!s->Name.empty()) g.SetName(s->Name);
         std::vector<NavWaypoint*> points;
         for (NavWaypoint* w : s->GetGameObject().GetComponentsInChildren<NavWaypoint>())
-            if (w->Enabled() && w->GetGameObject().GetComponentInParent<NavGraphSource>() == s) points.push_back(w);
+            if (w->Enabled() && w->GetGameObject().GetComponentInParent<NavGraphSource>() == s)
+                points.push_back(w);
         std::unordered_map<const GameObject*, int> index;
         for (NavWaypoint* w : points)
             index[&w->GetGameObject()] = g.AddNode(w->GetTransform().Position(), w->GetGameObject().Name());
@@ -221,8 +230,8 @@ void NavSystem::Rescan() {
             auto it = t ? index.find(t) : index.end();
             if (it == index.end()) {
                 Log::Warning(Cat("NavWaypoint ", w->GetGameObject().Path(), ": link to ",
-                                 t ? t->Path() : std::string("a missing object"), " is not a waypoint of graph ",
-                                 s->Graph, "; skipped"));
+                                 t ? t->Path() : std::string("a missing object"),
+                                 " is not a waypoint of graph ", s->Graph, "; skipped"));
                 return;
             }
             g.AddEdge(index[&w->GetGameObject()], it->second, -1.0f, oneWay);
@@ -278,9 +287,7 @@ const NavSystem::Flat& NavSystem::View() {
     std::vector<std::vector<int>> joins;
     joins.resize(size_t(total));
     {
-        auto cellOf = [](const glm::vec3& p) {
-            return glm::ivec3(glm::floor(p / kJoinDistance));
-        };
+        auto cellOf = [](const glm::vec3& p) { return glm::ivec3(glm::floor(p / kJoinDistance)); };
         auto key = [](const glm::ivec3& c) {
             return (uint64_t(uint32_t(c.x) & 0x1FFFFF) << 42) | (uint64_t(uint32_t(c.y) & 0x1FFFFF) << 21) |
                    uint64_t(uint32_t(c.z) & 0x1FFFFF);
@@ -382,7 +389,8 @@ NavPath NavSystem::FindPath(const glm::vec3& from, const glm::vec3& to, int grap
 
     float hScale = 1.0f;
     for (int g = 0; g < kMaxNavGraphs; ++g)
-        if (InMask(graphMask, g) && graphs_[size_t(g)]) hScale = std::min(hScale, graphs_[size_t(g)]->MinCostRatio());
+        if (InMask(graphMask, g) && graphs_[size_t(g)])
+            hScale = std::min(hScale, graphs_[size_t(g)]->MinCostRatio());
     hScale = std::max(hScale, 0.0f);
 
     const size_t n = f.pos.size();
@@ -449,7 +457,8 @@ NavPath NavSystem::FindPath(const glm::vec3& from, const glm::vec3& to, int grap
         }
         out.partial = true;
         Log::Warning(Cat("NavSystem: no route from ", Describe(from), " to ", Describe(to), " on graph mask ",
-                         graphMask, "; heading for the nearest reachable node ", Describe(f.pos[size_t(reached)])));
+                         graphMask, "; heading for the nearest reachable node ",
+                         Describe(f.pos[size_t(reached)])));
     }
 
     std::vector<int> chain;
@@ -534,7 +543,8 @@ void NavSystem::Unregister(Component* entity, BatchFn fn) {
 size_t NavSystem::BatchSize(BatchFn fn) const {
     for (const Batch& b : batches_)
         if (b.fn == fn)
-            return size_t(std::count_if(b.entities.begin(), b.entities.end(), [](const auto& c) { return bool(c); }));
+            return size_t(
+                std::count_if(b.entities.begin(), b.entities.end(), [](const auto& c) { return bool(c); }));
     return 0;
 }
 

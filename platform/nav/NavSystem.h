@@ -24,13 +24,12 @@
 // callback gets its registered components (see Register).
 #include <array>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
@@ -47,8 +46,8 @@ struct NavNodeId {
 };
 
 struct NavPath {
-    bool found = false;    // there is a route (possibly partial)
-    bool partial = false;  // the end was unreachable: the route stops at the nearest reachable node
+    bool found = false;             // there is a route (possibly partial)
+    bool partial = false;           // the end was unreachable: the route stops at the nearest reachable node
     std::vector<glm::vec3> points;  // start, node positions ..., end (repeated points dropped)
     std::vector<NavNodeId> nodes;   // the graph nodes visited, in order
     float length = 0.0f;            // along the points
@@ -101,7 +100,8 @@ public:
     // Reads graphs from a document:
     //   { "graphs": [ { "index": 1, "name": "town", "linkDistance": 0,
     //                   "nodes": [ { "name": "a", "position": [x, y, z] }, [x, y, z], ... ],
-    //                   "edges": [ [0, 1], [1, 2, cost], { "from": 2, "to": 3, "cost": 4, "oneWay": true } ] } ] }
+    //                   "edges": [ [0, 1], [1, 2, cost], { "from": 2, "to": 3, "cost": 4, "oneWay": true } ]
+    //                   } ] }
     // Each listed graph is replaced. Bad entries are logged and skipped; false
     // when the document is not of this shape at all.
     bool LoadGraphs(const nlohmann::json& doc, std::string_view context);
@@ -154,10 +154,10 @@ private:
     // All graphs seen as one: global node ids, adjacency in compact rows, and
     // the joins between coincident nodes of different graphs.
     struct Flat {
-        std::vector<int> firstNode;   // per graph number: its first global id
-        std::vector<int> graphOf;     // per global node
-        std::vector<glm::vec3> pos;   // per global node
-        std::vector<int> rowStart;    // per global node, size n + 1
+        std::vector<int> firstNode;  // per graph number: its first global id
+        std::vector<int> graphOf;    // per global node
+        std::vector<glm::vec3> pos;  // per global node
+        std::vector<int> rowStart;   // per global node, size n + 1
         std::vector<int> edgeTo;
         std::vector<float> edgeCost;
         std::array<uint64_t, kMaxNavGraphs> versions{};

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-PhysicsSystem* ExistingSystem() { return Engine::HasCurrent() ? Engine::Current().Find<PhysicsSystem>() : nullptr; }
+PhysicsSystem* ExistingSystem() {
+    return Engine::HasCurrent() ? Engine::Current().Find<PhysicsSystem>() : nullptr;
+}
 
 }  // namespace
 
@@ -39,7 +41,9 @@ void Collider::Reflect(Fields& f) {
     if (f.Reading()) ShapeChanged();
 }
 
-void Collider::OnEnable() { Engine::Current().Get<PhysicsSystem>().Add(this); }
+void Collider::OnEnable() {
+    Engine::Current().Get<PhysicsSystem>().Add(this);
+}
 
 void Collider::OnDisable() {
     if (auto* physics = ExistingSystem()) physics->Remove(this);
@@ -96,7 +100,8 @@ void SphereCollider::Reflect(Fields& f) {
 void SphereCollider::BuildShape(ColliderShape& s, const glm::mat4& m) const {
     s.kind = ColliderShape::Kind::Sphere;
     s.center = glm::vec3(m * glm::vec4(Center(), 1.0f));
-    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    const float scale =
+        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     s.radius = std::abs(radius_) * scale;
     s.min = s.center - glm::vec3(s.radius);
     s.max = s.center + glm::vec3(s.radius);

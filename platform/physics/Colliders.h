@@ -24,9 +24,9 @@ struct ColliderShape {
     Kind kind = Kind::Box;
     glm::vec3 center{0.0f};
     glm::vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box axes, unit length
-    glm::vec3 half{0.5f};                                    // box half extents along the axes
-    float radius = 0.5f;                                     // sphere radius
-    glm::vec3 min{0.0f}, max{0.0f};                          // enclosing axis-aligned box
+    glm::vec3 half{0.5f};                                   // box half extents along the axes
+    float radius = 0.5f;                                    // sphere radius
+    glm::vec3 min{0.0f}, max{0.0f};                         // enclosing axis-aligned box
 };
 
 class Collider : public Component {

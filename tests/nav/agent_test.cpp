@@ -86,7 +86,7 @@ TEST_F(AgentFixture, ArrivalFollowsGameTimeNotFrames) {
 
 TEST_F(AgentFixture, MovesAlongTheSegmentsAtMaxSpeedAndFacesAlongThePath) {
     obj->GetTransform().SetPosition({0, 0, 3});  // enters the graph at node 0
-    agent->rotationSpeed = 1000.0f;               // turn at once
+    agent->rotationSpeed = 1000.0f;              // turn at once
     agent->SetDestination({20, 0, 0});
     ASSERT_EQ(agent->PathPoints().size(), 4u);
     EXPECT_EQ(agent->PathPoints().front(), glm::vec3(0, 0, 3));

@@ -1,8 +1,10 @@
 // Waypoint graphs, masks and A* search.
 #include <gtest/gtest.h>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSystem.h"
 
 using namespace engine;
@@ -24,18 +26,21 @@ struct GraphFixture : ::testing::Test {
         g0.AddEdge(a, b);
         g0.AddEdge(b, c);
         NavGraph& g1 = nav.Graph(1);
-        int d = g1.AddNode({0, 0, 10}, "D"), ee = g1.AddNode({10, 0, 10}, "E"), f = g1.AddNode({20, 0, 10}, "F");
+        int d = g1.AddNode({0, 0, 10}, "D"), ee = g1.AddNode({10, 0, 10}, "E"),
+            f = g1.AddNode({20, 0, 10}, "F");
         g1.AddEdge(d, ee);
         g1.AddEdge(ee, f);
         NavGraph& g2 = nav.Graph(2);
         g2.AddEdge(g2.AddNode({10, 0, 0}, "J1"), g2.AddNode({10, 0, 10}, "J2"));
         NavGraph& g3 = nav.Graph(3);
-        int p = g3.AddNode({0, 0, 20}, "P"), q = g3.AddNode({10, 0, 20}, "Q"), r = g3.AddNode({20, 0, 20}, "R");
+        int p = g3.AddNode({0, 0, 20}, "P"), q = g3.AddNode({10, 0, 20}, "Q"),
+            r = g3.AddNode({20, 0, 20}, "R");
         g3.AddEdge(p, q, -1, true);
         g3.AddEdge(q, r, -1, true);
         g3.AddEdge(r, p);
         NavGraph& g4 = nav.Graph(4);
-        int s = g4.AddNode({0, 0, 40}, "S"), t = g4.AddNode({10, 0, 40}, "T"), u = g4.AddNode({20, 0, 40}, "U");
+        int s = g4.AddNode({0, 0, 40}, "S"), t = g4.AddNode({10, 0, 40}, "T"),
+            u = g4.AddNode({20, 0, 40}, "U");
         int gg = g4.AddNode({30, 0, 40}, "G"), w = g4.AddNode({0, 0, 70}, "W");
         g4.AddEdge(s, t);
         g4.AddEdge(t, u);
@@ -61,18 +66,34 @@ struct SearchCase {
 TEST_F(GraphFixture, SearchTable) {
     const SearchCase cases[] = {
         {"one graph, end to end", {0, 0, 0}, {20, 0, 0}, GraphBit(0), "ABC", false},
-        {"start and end off the graph enter and leave at the nearest nodes", {-3, 0, 1}, {21, 0, -2}, GraphBit(0),
-         "ABC", false},
+        {"start and end off the graph enter and leave at the nearest nodes",
+         {-3, 0, 1},
+         {21, 0, -2},
+         GraphBit(0),
+         "ABC",
+         false},
         {"the mask keeps a search off a nearer graph", {0, 0, 9}, {20, 0, 9}, GraphBit(0), "ABC", false},
         {"same places on the town graph", {0, 0, 9}, {20, 0, 9}, GraphBit(1), "DEF", false},
-        {"all graphs route through the coincident connector nodes", {0, 0, 0}, {20, 0, 10}, kAllGraphs,
-         "ABJ1J2EF", false},
-        {"two graphs that share no point: partial, nearest reachable node", {0, 0, 0}, {20, 0, 10},
-         GraphBit(0) | GraphBit(1), "ABC", true},
+        {"all graphs route through the coincident connector nodes",
+         {0, 0, 0},
+         {20, 0, 10},
+         kAllGraphs,
+         "ABJ1J2EF",
+         false},
+        {"two graphs that share no point: partial, nearest reachable node",
+         {0, 0, 0},
+         {20, 0, 10},
+         GraphBit(0) | GraphBit(1),
+         "ABC",
+         true},
         {"one-way edges are taken forwards", {0, 0, 20}, {10, 0, 20}, GraphBit(3), "PQ", false},
         {"and around the loop when going against them", {10, 0, 20}, {0, 0, 20}, GraphBit(3), "QRP", false},
-        {"a cheap detour away from the goal is still the cheapest path", {0, 0, 40}, {30, 0, 40}, GraphBit(4),
-         "SWG", false},
+        {"a cheap detour away from the goal is still the cheapest path",
+         {0, 0, 40},
+         {30, 0, 40},
+         GraphBit(4),
+         "SWG",
+         false},
         {"start and end at one node", {0.5f, 0, 0}, {-0.5f, 0, 0}, GraphBit(0), "A", false},
     };
     for (const SearchCase& c : cases) {
@@ -305,6 +326,47 @@ TEST_F(SceneGraph, CodeGraphsSurviveARescan) {
     nav.Rescan();
     ASSERT_NE(nav.FindGraph(0), nullptr);
     EXPECT_EQ(nav.FindGraph(0)->NodeCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A map prefab carrying its own road graph: the graph source, its waypoints
+// and their links are content, read through the components' fields.
+TEST(NavContent, PrefabWaypointsBecomeAGraphAndAgentFieldsLoad) {
+    Engine e;
+    RegisterNavComponents();
+    nlohmann::json map = nlohmann::json::parse(R"({
+      "name": "Map",
+      "children": [
+        { "name": "Roads", "components": [ { "type": "NavGraphSource", "Graph": 1, "Name": "town" } ],
+          "children": [
+            { "name": "p1", "position": [0, 0, 0],
+              "components": [ { "type": "NavWaypoint", "Links": ["Roads/p2"] } ] },
+            { "name": "p2", "position": [10, 0, 0],
+              "components": [ { "type": "NavWaypoint", "OneWay": ["Roads/p3"] } ] },
+            { "name": "p3", "position": [10, 0, 10], "components": [ { "type": "NavWaypoint" } ] } ] },
+        { "name": "Bus", "position": [0, 0, 0],
+          "components": [ { "type": "NavAgent", "maxSpeed": 8, "endReachedDistance": 0.5, "graphMask": 2,
+                            "canMove": false, "rotationSpeed": 0, "funnel": true } ] } ] })");
+    GameObject* root = Assets::InstantiateJson(map, nullptr, "test map");
+    ASSERT_NE(root, nullptr);
+    NavSystem& nav = e.Get<NavSystem>();
+    NavPath there = nav.FindPath({0, 0, 0}, {10, 0, 10}, GraphBit(1));
+    ASSERT_EQ(there.nodes.size(), 3u);
+    EXPECT_EQ(nav.FindGraph(1)->Name(), "town");
+    NavPath back = nav.FindPath({10, 0, 10}, {0, 0, 0}, GraphBit(1));
+    EXPECT_TRUE(back.partial) << "p2 -> p3 is one way";
+
+    auto* bus = root->FindByPath("Bus")->GetComponent<NavAgent>();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_FLOAT_EQ(bus->maxSpeed, 8.0f);
+    EXPECT_FLOAT_EQ(bus->endReachedDistance, 0.5f);
+    EXPECT_EQ(bus->graphMask, 2);
+    EXPECT_FALSE(bus->canMove);
+    EXPECT_FLOAT_EQ(bus->rotationSpeed, 0.0f);
+    EXPECT_TRUE(bus->funnel);
 }
 
 }  // namespace

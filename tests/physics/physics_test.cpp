@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -15,7 +16,8 @@ struct Scene1 : ::testing::Test {
     Engine e;
     PhysicsSystem& physics = e.Get<PhysicsSystem>();
 
-    BoxCollider* Box(const char* name, glm::vec3 at, glm::vec3 size, int layer, GameObject* parent = nullptr) {
+    BoxCollider* Box(const char* name, glm::vec3 at, glm::vec3 size, int layer,
+                     GameObject* parent = nullptr) {
         GameObject* g = e.GetScene().CreateObject(name, parent);
         g->SetLayer(layer);
         g->GetTransform().SetLocalPosition(at);
@@ -33,7 +35,8 @@ struct Scene1 : ::testing::Test {
     }
     // Name of the nearest hit, or "" for none.
     std::string Hit(glm::vec3 from, glm::vec3 dir, float maxDistance = PhysicsSystem::kInfinity,
-                    int mask = kAllLayers, RaycastHit* out = nullptr, QueryTriggers q = QueryTriggers::Collide) {
+                    int mask = kAllLayers, RaycastHit* out = nullptr,
+                    QueryTriggers q = QueryTriggers::Collide) {
         RaycastHit hit;
         if (!physics.Raycast({from, dir}, hit, maxDistance, mask, q)) return "";
         if (out) *out = hit;
@@ -361,9 +364,42 @@ TEST(PhysicsBoxes, OverlappingBoxTriggerAndTurnedBox) {
     o->GetTransform().SetPosition({2.3f, 0, 0});
     e.Step(0.02);
     EXPECT_EQ(enters, 1);
-    o->GetTransform().SetPosition({2.3f, 0, 2.3f});  // corner towards corner: enclosing boxes meet, boxes do not
+    o->GetTransform().SetPosition(
+        {2.3f, 0, 2.3f});  // corner towards corner: enclosing boxes meet, boxes do not
     e.Step(0.02);
     EXPECT_EQ(enters, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsContent, CollidersLoadFromPrefabFields) {
+    Engine e;
+    RegisterPhysicsComponents();
+    nlohmann::json prefab = nlohmann::json::parse(R"({
+      "name": "Building", "layer": 8, "position": [0, 0, 10],
+      "components": [ { "type": "BoxCollider", "center": [0, 2, 0], "size": [4, 4, 4] } ],
+      "children": [ { "name": "Zone", "layer": 2,
+                      "components": [ { "type": "SphereCollider", "radius": 3, "isTrigger": true } ] } ] })");
+    GameObject* root = Assets::InstantiateJson(prefab, nullptr, "test building");
+    ASSERT_NE(root, nullptr);
+    auto* box = root->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Size(), glm::vec3(4));
+    EXPECT_EQ(box->Center(), glm::vec3(0, 2, 0));
+    auto* zone = root->FindByPath("Zone")->GetComponent<SphereCollider>();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->IsTrigger());
+    auto& physics = e.Get<PhysicsSystem>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({{0, 3, 0}, {0, 0, 1}}, hit, PhysicsSystem::kInfinity, LayerBit(8)));
+    EXPECT_EQ(hit.collider.Get(), box);
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+    EXPECT_FALSE(physics.Raycast({{0, -1, 0}, {0, 0, 1}}, PhysicsSystem::kInfinity, LayerBit(8)))
+        << "the moved centre lifts the box off the ground";
+    EXPECT_EQ(physics.OverlapSphere({0, 0, 13.4f}, 0.5f, LayerBit(2)).size(), 1u) << "the child's own layer";
+    EXPECT_EQ(physics.OverlapSphere({0, 0, 13.6f}, 0.5f, LayerBit(2)).size(), 0u);
 }
 
 }  // namespace
