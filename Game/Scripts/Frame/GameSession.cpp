@@ -5,9 +5,11 @@
 #include "Game/Scripts/Economy/RewardManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
 #include "Game/Scripts/Frame/AtlasManager.h"
+#include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/GameReport.h"
+#include "Game/Scripts/Frame/LocalizationText.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/Page_Loading.h"
 #include "Game/Scripts/Frame/PoolManager.h"
@@ -36,8 +38,10 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<AdsManager>();
     ComponentRegistry::Register<TransportTruckManager>();
     ComponentRegistry::Register<PoolManager>();
+    ComponentRegistry::Register<PoolObj>();
     ComponentRegistry::Register<MotionEffectManager>();
     ComponentRegistry::Register<AtlasManager>();
+    ComponentRegistry::Register<LocalizationText>();
     ComponentRegistry::Register<GuideManager>();
     ComponentRegistry::Register<RewardManager>();
     ComponentRegistry::Register<TaskManager>();
@@ -86,6 +90,16 @@ nlohmann::json GameSession::Report() const {
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
+    }
+    if (PoolManager* pool = GameEntry::Pool()) {
+        r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
+    }
+    if (DataManager* data = GameEntry::Data()) {
+        r["money"] = data->Money();
+        r["diamond"] = data->Diamond();
+        r["bone"] = data->Bone();
+        r["level"] = data->UserLevel();
+        r["exp"] = data->EXP();
     }
     return r;
 }
