@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/core/Audio.h"
-
 #include "platform/core/Services.h"
 
 class AudioManager {

@@ -1,9 +1,68 @@
 #pragma once
-// Effects, tuning switches and the drill-truck spawner.
-// The service exists from start-up; its behaviour arrives with its module.
+// Tuning values and switches of effects, locks, water and the tutorial.
+//
+// The values live in "Configs/MotionEffectManager.json": a JSON object whose members
+// are the fields below by their exact names (the format of a prefab's component
+// fields, so the same values may also be set on a MotionEffectManager placed in a
+// scene). They are read once, when the service is created, and stay fixed for the run.
+// A missing or malformed file is logged and every field keeps its initial value (the
+// tuning list is then empty, so each GetCustomData logs and reads 0).
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "Game/Scripts/Datas/Enums/CustomDataID.h"
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+
+// One named tuning number; DataName is a CustomDataID member name.
+struct CustomData {
+    std::string DataName;
+    float DataValue = 0.0f;
+};
+// Lenient: a member that is missing or of the wrong type keeps its empty value; only
+// an entry that is not an object is refused (the field reader logs it).
+void from_json(const nlohmann::json& j, CustomData& d);
+void to_json(nlohmann::json& j, const CustomData& d);
 
 class MotionEffectManager : public SceneComponent_Ex {
     ENGINE_COMPONENT(MotionEffectManager)
-    void Init() {}
+
+    // Reads the configuration file (then applies ForceGuidesOff).
+    void OnServiceInit();
+    void Reflect(engine::Fields& f) override;
+
+    // The custom start step: tutorials that are switched off count as complete, so
+    // IsOpenGuide false marks 新手引导 and 新手引导2, IsOpenGuide_Water false 水闸引导.
+    void Init();
+
+    // The first list entry named after `dataID`; 0 with the error
+    // "获取不到该" + name + "的值" when there is none.
+    float GetCustomData(CustomDataID dataID) const;
+    // WaterUp2..4 for 2..4, WaterUp1 for any other place.
+    float GetWaterUp(int index) const;
+
+    // Switches both tutorial switches off for every game booted afterwards in this
+    // process, whatever the file says (headless runs that skip the tutorial). Set it
+    // before booting; it stays until set back to false.
+    static void ForceGuidesOff(bool off) { s_ForceGuidesOff = off; }
+    static bool GuidesForcedOff() { return s_ForceGuidesOff; }
+
+    std::vector<CustomData> customDatas;
+    bool IsOpenGuide = false;        // the first, second and museum tutorials run
+    bool IsOpenGuide_Water = false;  // the waterway tutorial runs
+    float CoinFlyIntervalTime = 120.0f;
+    float LightingIntervalTime = 120.0f;
+    float WaterUp1 = 1.1f;
+    float WaterUp2 = 1.1f;
+    float WaterUp3 = 1.1f;
+    float WaterUp4 = 1.1f;
+    float WaterUpTime = 1.5f;
+    float OpenCloseDoorTime = 1.5f;
+    float LeftDoorOpenAngle = 100.0f;
+    float RightDoorOpenAngle = -100.0f;
+    float LeftDoorCloseAngle = -20.0f;
+    float RightDoorCloseAngle = 20.0f;
+
+private:
+    static inline bool s_ForceGuidesOff = false;
 };

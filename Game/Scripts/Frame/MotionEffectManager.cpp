@@ -1,0 +1,76 @@
+#include "Game/Scripts/Frame/MotionEffectManager.h"
+
+#include <stdexcept>
+
+#include "Game/Scripts/Frame/ConfigManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+
+void from_json(const nlohmann::json& j, CustomData& d) {
+    if (!j.is_object()) throw std::invalid_argument("a tuning entry must be an object");
+    if (auto it = j.find("DataName"); it != j.end() && it->is_string()) d.DataName = it->get<std::string>();
+    if (auto it = j.find("DataValue"); it != j.end() && it->is_number()) d.DataValue = it->get<float>();
+}
+
+void to_json(nlohmann::json& j, const CustomData& d) {
+    j = nlohmann::json{{"DataName", d.DataName}, {"DataValue", d.DataValue}};
+}
+
+void MotionEffectManager::Reflect(engine::Fields& f) {
+    f("customDatas", customDatas);
+    f("IsOpenGuide", IsOpenGuide)("IsOpenGuide_Water", IsOpenGuide_Water);
+    f("CoinFlyIntervalTime", CoinFlyIntervalTime)("LightingIntervalTime", LightingIntervalTime);
+    f("WaterUp1", WaterUp1)("WaterUp2", WaterUp2)("WaterUp3", WaterUp3)("WaterUp4", WaterUp4);
+    f("WaterUpTime", WaterUpTime)("OpenCloseDoorTime", OpenCloseDoorTime);
+    f("LeftDoorOpenAngle", LeftDoorOpenAngle)("RightDoorOpenAngle", RightDoorOpenAngle);
+    f("LeftDoorCloseAngle", LeftDoorCloseAngle)("RightDoorCloseAngle", RightDoorCloseAngle);
+}
+
+void MotionEffectManager::OnServiceInit() {
+    if (auto doc = ConfigManager::ReadConfigFile(StaticTypeName())) {
+        const nlohmann::json values(*doc);
+        engine::Fields::Deferred deferred;  // the fields hold no references
+        auto reader = engine::Fields::Reader(values, deferred, "Configs/MotionEffectManager.json");
+        Reflect(reader);
+    }
+    if (s_ForceGuidesOff) {
+        IsOpenGuide = false;
+        IsOpenGuide_Water = false;
+        engine::Log::Info("tutorials switched off for this run");
+    }
+}
+
+void MotionEffectManager::Init() {
+    GuideManager* guide = engine::GetService<GuideManager>();
+    if (!IsOpenGuide) {
+        guide->CompleteGuide(GuideID::新手引导);
+        guide->CompleteGuide(GuideID::新手引导2);
+    }
+    if (!IsOpenGuide_Water) guide->CompleteGuide(GuideID::水闸引导);
+}
+
+float MotionEffectManager::GetCustomData(CustomDataID dataID) const {
+    const std::string_view name = engine::EnumName(dataID);
+    // An entry whose name could not be read has an empty name; it matches nothing.
+    if (!name.empty() && dataID != CustomDataID::None)
+        for (const auto& d : customDatas)
+            if (d.DataName == name) return d.DataValue;
+    engine::Log::Error(engine::Cat(
+        "获取不到该", name.empty() ? std::to_string(static_cast<int>(dataID)) : std::string(name), "的值"));
+    return 0.0f;
+}
+
+float MotionEffectManager::GetWaterUp(int index) const {
+    switch (index) {
+        case 2:
+            return WaterUp2;
+        case 3:
+            return WaterUp3;
+        case 4:
+            return WaterUp4;
+        default:
+            return WaterUp1;
+    }
+}
