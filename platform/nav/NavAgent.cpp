@@ -1,9 +1,11 @@
 #include "platform/nav/NavAgent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/nav/NavSystem.h"
 
 namespace engine {
@@ -23,6 +25,11 @@ void NavAgent::OnDisable() {
 }
 
 void NavAgent::SetDestination(const glm::vec3& target) {
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
+        Log::Warning(
+            Cat("NavAgent ", GetGameObject().Path(), ": destination is not a finite position; ignored"));
+        return;
+    }
     destination_ = target;
     hasDestination_ = true;
     reported_ = false;

@@ -231,7 +231,7 @@ void NavSystem::Rescan() {
             if (it == index.end()) {
                 Log::Warning(Cat("NavWaypoint ", w->GetGameObject().Path(), ": link to ",
                                  t ? t->Path() : std::string("a missing object"),
-                                 " is not a waypoint of graph ", s->Graph, "; skipped"));
+                                 " is not an active waypoint of graph ", s->Graph, "; skipped"));
                 return;
             }
             g.AddEdge(index[&w->GetGameObject()], it->second, -1.0f, oneWay);

@@ -211,6 +211,10 @@ TEST_F(AgentFixture, GraphMaskDecidesTheRoadAndAMissingRouteIsPartial) {
     EXPECT_TRUE(agent->ReachedEndOfPath());
     EXPECT_FALSE(agent->ReachedDestination());
 
+    agent->SetDestination({NAN, 0, 0});
+    EXPECT_TRUE(log.Contains("not a finite position"));
+    EXPECT_EQ(agent->Destination(), glm::vec3(100, 0, 10)) << "a broken destination leaves the old one";
+
     agent->graphMask = GraphBit(5);
     agent->SetDestination({0, 0, 0});
     EXPECT_FALSE(agent->HasPath());

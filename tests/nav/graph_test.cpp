@@ -302,7 +302,7 @@ TEST_F(SceneGraph, LinksToObjectsThatAreNotWaypointsAreSkippedWithAWarning) {
     points[0]->GetComponent<NavWaypoint>()->Links.emplace_back(nullptr);
     LogCapture log;
     nav.Rescan();
-    EXPECT_EQ(log.Count("is not a waypoint of graph 2"), 2u);
+    EXPECT_EQ(log.Count("is not an active waypoint of graph 2"), 2u);
     EXPECT_TRUE(log.Contains("Roads/a: link to stray"));
     EXPECT_EQ(nav.FindGraph(2)->EdgeCount(), 8u);
 }
