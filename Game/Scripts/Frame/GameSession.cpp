@@ -38,7 +38,6 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<AdsManager>();
     ComponentRegistry::Register<TransportTruckManager>();
     ComponentRegistry::Register<PoolManager>();
-    ComponentRegistry::Register<PoolObj>();
     ComponentRegistry::Register<MotionEffectManager>();
     ComponentRegistry::Register<AtlasManager>();
     ComponentRegistry::Register<LocalizationText>();
@@ -90,9 +89,6 @@ nlohmann::json GameSession::Report() const {
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
-    }
-    if (PoolManager* pool = GameEntry::Pool()) {
-        r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
     }
     if (DataManager* data = GameEntry::Data()) {
         r["money"] = data->Money();
