@@ -172,6 +172,7 @@ LanguageID LocalizationManager::FromLocale(std::string_view locale) {
                 if (p == part) return true;
             return false;
         };
+        if (has("hans")) return LanguageID::ChineseSimplified;  // the script decides over the region
         if (has("hant") || has("tw") || has("hk") || has("mo")) return LanguageID::ChineseTraditional;
         return LanguageID::ChineseSimplified;  // "hans", "cn", "sg" and any other region
     }
