@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/core/Enum.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -60,18 +61,9 @@ private:
 
 namespace bt_detail {
 
-template <typename T>
-struct IsStdVector : std::false_type {};
-template <typename T, typename A>
-struct IsStdVector<std::vector<T, A>> : std::true_type {
-    using Element = T;
-};
-template <typename T>
-struct IsEngineRef : std::false_type {};
-template <typename T>
-struct IsEngineRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+// The prefab field traits serve literals too.
+using engine::IsRef;
+using engine::IsVector;
 
 template <typename T>
 concept NamedEnum = std::is_enum_v<T> && requires {
@@ -101,10 +93,10 @@ std::string LiteralTypeName() {
         return "Transform";
     else if constexpr (std::is_same_v<T, Ref<GameObject>>)
         return "GameObject";
-    else if constexpr (IsEngineRef<T>::value)
-        return std::string(IsEngineRef<T>::Target::StaticTypeName());
-    else if constexpr (IsStdVector<T>::value)
-        return "a list of " + LiteralTypeName<typename IsStdVector<T>::Element>();
+    else if constexpr (IsRef<T>::value)
+        return std::string(IsRef<T>::Target::StaticTypeName());
+    else if constexpr (IsVector<T>::value)
+        return "a list of " + LiteralTypeName<typename IsVector<T>::Element>();
     else
         return "a value";
 }
@@ -174,15 +166,15 @@ bool ReadLiteral(const nlohmann::json& j, T& out) {
     } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                          std::is_same_v<T, glm::vec4>) {
         return ReadVector(j, out);
-    } else if constexpr (std::is_same_v<T, TransformRef> || IsEngineRef<T>::value) {
+    } else if constexpr (std::is_same_v<T, TransformRef> || IsRef<T>::value) {
         if (!j.is_null()) return false;
         out = T{};
         return true;
-    } else if constexpr (IsStdVector<T>::value) {
+    } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) return false;
         T list;
         for (const auto& e : j) {
-            typename IsStdVector<T>::Element element{};
+            typename IsVector<T>::Element element{};
             if (!ReadLiteral(e, element)) return false;
             list.push_back(std::move(element));
         }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/store/FileChecks.h"
 
 // Durability.
 //
@@ -80,15 +81,8 @@ SqlitePreferences::OpenStatus StatusOf(int rc) {
     }
 }
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool IsEmptyFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-}
+using store_detail::Exists;
+using store_detail::IsEmptyFile;
 
 }  // namespace
 

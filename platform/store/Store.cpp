@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/store/FileChecks.h"
 #include "platform/store/SqlitePreferences.h"
 
 namespace engine {
@@ -18,15 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool IsEmptyFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-}
+using store_detail::Exists;
+using store_detail::IsEmptyFile;
 
 // "<path>.corrupt-20240131-154500", with "-2", "-3", ... if that name is taken.
 std::string AsideName(const std::string& path) {
