@@ -35,7 +35,9 @@ void UpdateList::Remove(Component* c) {
     items_[i] = nullptr;
     c->listIndex_[slot_] = -1;
     ++holes_;
-    if (iterating_ == 0) Compact();
+    // Holes are skipped by ForEach and squeezed out after it; compacting at
+    // every removal would make returning n pooled objects cost n squared.
+    if (iterating_ == 0 && holes_ * 2 > items_.size()) Compact();
 }
 
 void UpdateList::Compact() {

@@ -1,8 +1,10 @@
 #pragma once
-// Records of the static tables in "JsonData/". Plain data: every field is filled once
-// by the table reader (TableReader.h) and never changed by the tables afterwards.
-// Behaviour (research levels, booth unlocks, task progress) lives in the services
-// that use these records.
+// Records of the static tables in "JsonData/". Every field is filled once by the table
+// reader (TableReader.h) and never changed afterwards. A few records also answer for
+// their stored state (a research item's level, a task's claim): those members read and
+// write the store under the record's id and leave the fields alone, so they are const.
+// They are defined beside the services that use them (Economy/StudyData.cpp,
+// Economy/TaskData.cpp); booth unlocks live in the museum.
 #include <string>
 #include <vector>
 
@@ -49,6 +51,32 @@ struct StudyData : BaseData {
     int IsEpic = 0;             // 1: priced in diamonds
     int Type = 0;               // category, carried only
     std::string TargetGroup;    // "主页", "化石馆" or another group (the research panel)
+
+    // --- Research behaviour (Economy/StudyData.cpp) ---
+    // The stored level "StudyLv" + ID, kept within 0 .. MaxLevel: a damaged value
+    // outside is logged, read as the nearest bound and stored so repaired.
+    int Level() const;
+    int MaxLevel() const { return static_cast<int>(price.size()); }
+    bool IsMaxLevel() const { return Level() >= MaxLevel(); }
+    // The current effect: BaseValue + BuffValue x Level.
+    double CurBuff() const { return BaseValue + BuffValue * Level(); }
+    // BuffValue x Level (shown as a percentage).
+    double CurIncrement() const { return BuffValue * Level(); }
+    // BaseValue - BuffValue x Level: the cost factor of the research-cost item.
+    double CurPriceBuff() const { return BaseValue - BuffValue * Level(); }
+    // The price of the next level (of the last level once maxed; 0 without prices):
+    // the plain price for diamond items and the main screen, the price times the
+    // research-cost factor for the other money items. Never below 0.
+    double CurPrice() const;
+    // The same for a given level and cost factor (a factor below 0 counts as 0).
+    double PriceAt(int level, double costFactor) const;
+    // The main-screen and the museum groups (other groups: the research panel).
+    bool IsHome() const { return TargetGroup == "主页"; }
+    bool IsMuseum() const { return TargetGroup == "化石馆"; }
+    // One level more (bought or granted); nothing at the maximum.
+    void DoLevelUp() const;
+    // Straight to the maximum level (developer tools); no sound.
+    void DoLevelUp2MaxLevel() const;
 };
 
 // One per task.
@@ -61,6 +89,15 @@ struct TaskData : BaseData {
     int Reward = 0;
     std::string BuildingID;  // carried only
     int StateID = 0;         // the stage (numbered from 1)
+
+    // --- Task behaviour (Economy/TaskData.cpp) ---
+    // The live value the task measures (by Type), in single precision as compared.
+    float CurCount() const;
+    // CurCount >= NeedCount.
+    bool IsReady2Complete() const;
+    // The reward was claimed: the stored bool "TaskID" + ID.
+    bool IsCompleted() const;
+    void SetIsCompleted(bool value) const;
 };
 
 // One gift option, nested in the two gift tables.

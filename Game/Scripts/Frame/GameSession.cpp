@@ -38,6 +38,7 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<AdsManager>();
     ComponentRegistry::Register<TransportTruckManager>();
     ComponentRegistry::Register<PoolManager>();
+    ComponentRegistry::Register<PoolObj>();
     ComponentRegistry::Register<MotionEffectManager>();
     ComponentRegistry::Register<AtlasManager>();
     ComponentRegistry::Register<LocalizationText>();
@@ -89,6 +90,9 @@ nlohmann::json GameSession::Report() const {
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
+    }
+    if (PoolManager* pool = GameEntry::Pool()) {
+        r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
     }
     if (DataManager* data = GameEntry::Data()) {
         r["money"] = data->Money();
