@@ -236,6 +236,26 @@ TEST_F(AtlasTest, ASpriteShowsOnAnImageControl) {
     EXPECT_EQ(image->color, s->color);
 }
 
+TEST_F(AtlasTest, ContentCheckNamesMissingIconsAndBrokenAtlases) {
+    const DataManager* data = Service<DataManager>();
+    EXPECT_TRUE(AtlasManager::CheckContent(data->GetTables()).empty());
+
+    content->Edit("Atlases/IconAtlas.json", [](nlohmann::ordered_json& j) {
+        auto& list = j["sprites"];
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if ((*it)["name"] == "icon_upgrade_hire") {
+                list.erase(it);
+                break;
+            }
+    });
+    content->Write("Atlases/RewardAtlas.json", "not json");
+    const auto problems = AtlasManager::CheckContent(data->GetTables());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("Atlases/RewardAtlas.json"), std::string::npos);
+    EXPECT_NE(problems[1].find("icon \"icon_upgrade_hire\" is not in IconAtlas"), std::string::npos)
+        << problems[1];
+}
+
 // ---- in the running game ----------------------------------------------------------------
 
 using FrameServicesGameTest = GameFixture;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "Game/Scripts/Datas/Tables.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/UI.h"
@@ -185,4 +186,36 @@ const Sprite* AtlasManager::LoadSprite(AtlasType atlas, std::string_view name) c
         if (d.Type == atlas) return d.Atlas->GetSprite(name);
     engine::Log::Error(engine::Cat("找不到图集:", engine::EnumName(atlas), "或者名为:", name, "的图片"));
     return nullptr;
+}
+
+std::vector<std::string> AtlasManager::CheckContent(const Tables& tables) {
+    std::vector<std::string> problems;
+    std::vector<std::shared_ptr<const SpriteAtlas>> atlases;
+    for (const auto& [type, name] : engine::EnumEntries<AtlasType>()) {
+        (void)type;
+        atlases.push_back(SpriteAtlas::Load(name, problems));
+    }
+    auto need = [&](AtlasType type, const std::string& icon, std::string_view user) {
+        const auto& atlas = atlases[static_cast<size_t>(type)];
+        if (!atlas) return;  // already reported
+        if (icon.empty())
+            problems.push_back(engine::Cat(user, ": no icon name"));
+        else if (!atlas->GetSprite(icon))
+            problems.push_back(engine::Cat(user, ": icon \"", icon, "\" is not in ", engine::EnumName(type)));
+    };
+    for (const auto& s : tables.StudyDatas())
+        need(AtlasType::IconAtlas, s.IconName, engine::Cat("Study ", s.ID));
+    for (const auto& f : tables.FossilDatas()) {
+        const std::string user = engine::Cat("Fossil ", f.ID);
+        need(AtlasType::IconAtlas, f.IconName_Money, user);
+        need(AtlasType::IconAtlas, f.IconName_Diamond, user);
+        need(AtlasType::IconAtlas, f.IconName_Ad, user);
+    }
+    for (const auto& d : tables.DailyRewardDatas())
+        for (const auto& r : d.RewardDatas)
+            need(AtlasType::RewardAtlas, r.IconName, engine::Cat("DailyReward ", d.ID));
+    for (const auto& o : tables.OnlineRewardDatas())
+        for (const auto& r : o.RewardDatas)
+            need(AtlasType::RewardAtlas, r.IconName, engine::Cat("OnlineReward ", o.ID));
+    return problems;
 }

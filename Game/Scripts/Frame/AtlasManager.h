@@ -36,6 +36,8 @@ struct Sprite {
     void ApplyTo(engine::Image& target) const;
 };
 
+class Tables;
+
 class SpriteAtlas {
 public:
     std::string name;
@@ -72,4 +74,9 @@ class AtlasManager : public SceneComponent_Ex {
     const Sprite* LoadSprite(AtlasType atlas, std::string_view name) const;
 
     std::vector<AtlasData> AtlasDatas;  // in load order
+
+    // For content validation: the problems of every atlas file, and one line for each
+    // icon the tables name that its atlas lacks (research and booth icons in IconAtlas,
+    // gift icons in RewardAtlas). Empty when all is sound.
+    static std::vector<std::string> CheckContent(const Tables& tables);
 };
