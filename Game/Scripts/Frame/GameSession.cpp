@@ -18,19 +18,27 @@
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/CameraManager.h"
+#include "Game/Scripts/World/MapComponents.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "Game/Scripts/World/ShipManager.h"
+#include "platform/anim/Anim.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Panels.h"
 #include "platform/core/UI.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Colliders.h"
 
 void GameSession::RegisterComponents() {
     using engine::ComponentRegistry;
     engine::RegisterUIComponents();
+    engine::RegisterAnimComponents();
+    engine::RegisterNavComponents();
+    engine::RegisterPhysicsComponents();
     ComponentRegistry::Register<GameEntry>();
     ComponentRegistry::Register<GameManager>();
     ComponentRegistry::Register<MapManager>();
+    RegisterMapComponents();
     ComponentRegistry::Register<BlockManager>();
     ComponentRegistry::Register<FossilManager>();
     ComponentRegistry::Register<CameraManager>();
@@ -38,7 +46,6 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<AdsManager>();
     ComponentRegistry::Register<TransportTruckManager>();
     ComponentRegistry::Register<PoolManager>();
-    ComponentRegistry::Register<PoolObj>();
     ComponentRegistry::Register<MotionEffectManager>();
     ComponentRegistry::Register<AtlasManager>();
     ComponentRegistry::Register<LocalizationText>();
@@ -90,9 +97,6 @@ nlohmann::json GameSession::Report() const {
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
-    }
-    if (PoolManager* pool = GameEntry::Pool()) {
-        r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
     }
     if (DataManager* data = GameEntry::Data()) {
         r["money"] = data->Money();

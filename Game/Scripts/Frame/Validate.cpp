@@ -4,6 +4,7 @@
 
 #include "Game/Scripts/Datas/ValidateTables.h"
 #include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/World/ValidateMap.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
@@ -44,6 +45,7 @@ std::vector<std::string> ValidateContent() {
         }
         CheckPrefabTree(a->doc, a->path, problems);
     }
+    for (std::string& p : ValidateMap()) problems.push_back(std::move(p));
     engine::Log::SetConsole(true);
     return problems;
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The factory decoration of the tutorial: two fans, the valve wheel, the
+// running water and its jet effect. Data only for now: the fans' spin and the
+// valve sequence arrive with the map module.
+#include <glm/glm.hpp>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+
+class Factory : public engine::Component {
+    ENGINE_COMPONENT(Factory)
+
+    engine::Ref<engine::GameObject> Fan1;
+    engine::Ref<engine::GameObject> Fan2;
+    engine::Ref<engine::GameObject> Water;
+    engine::Ref<engine::GameObject> WaterValve;
+    engine::Ref<engine::GameObject> WaterVFX;
+    glm::vec3 WaterValveRotate{0.0f};
+    float WaterValveRotateTime = 0.5f;
+
+    void Reflect(engine::Fields& f) override {
+        f("Fan1", Fan1)("Fan2", Fan2)("Water", Water)("WaterValve", WaterValve)("WaterVFX", WaterVFX)(
+            "WaterValveRotate", WaterValveRotate)("WaterValveRotateTime", WaterValveRotateTime);
+    }
+};
