@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/Validate.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -32,6 +33,7 @@ Starts the game in a window when a display is available, otherwise headless.
   --save FILE        the save database (default: the user's data directory;
                      ":memory:" keeps nothing)
   --fresh            start from an empty save
+  --skip-tutorial    treat the tutorials as complete (as if they were switched off)
   --report FILE|-    at exit, write a JSON description of the game ("-": stdout)
   --content DIR      the data folder (default: the installed content)
   --validate         check the content and exit (0 when it is sound)
@@ -45,6 +47,7 @@ struct Options {
     double speed = 1.0;
     std::string save;
     bool fresh = false;
+    bool skipTutorial = false;
     std::optional<std::string> report;
     std::string content;
     bool validate = false;
@@ -69,6 +72,7 @@ std::string Parse(int argc, char** argv, Options& o) {
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--fresh") o.fresh = true;
+        else if (a == "--skip-tutorial") o.skipTutorial = true;
         else if (a == "--validate") o.validate = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
     std::string savePath = o.save.empty() ? engine::DefaultSavePath() : o.save;
     std::unique_ptr<engine::Preferences> store = engine::OpenPreferences(savePath);
     if (o.fresh) store->DeleteAll();
+    MotionEffectManager::ForceGuidesOff(o.skipTutorial);
 
     bool window = !o.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     GameSession session(*store);

@@ -16,6 +16,7 @@
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
+#include "Game/Scripts/Vehicles/VehicleRegistry.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/CameraManager.h"
 #include "Game/Scripts/World/MapComponents.h"
@@ -54,6 +55,7 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<TaskManager>();
     ComponentRegistry::Register<Page_Loading>();
     ComponentRegistry::Register<UIMain>();
+    RegisterVehicleComponents();
 }
 
 GameSession::GameSession(engine::Preferences& store) {
@@ -98,6 +100,7 @@ nlohmann::json GameSession::Report() const {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
     }
+    AddVehicleReport(r);
     if (DataManager* data = GameEntry::Data()) {
         r["money"] = data->Money();
         r["diamond"] = data->Diamond();

@@ -47,6 +47,14 @@ class MotionEffectManager : public SceneComponent_Ex {
     static void ForceGuidesOff(bool off) { s_ForceGuidesOff = off; }
     static bool GuidesForcedOff() { return s_ForceGuidesOff; }
 
+    // ---- The drill truck (MotionEffectManager_DrillTruck.cpp) ----
+    // A drill truck from the pool "DrillTruck", unless every water area is
+    // complete. Area 24 asks for it when its start-up ends; ReCreateDrillTruck
+    // asks again after a waterway's last block.
+    void CreatTruck();
+    void DoEvent(EventID eventID, const EventArgs& param) override;
+    // ---- end of the drill truck ----
+
     std::vector<CustomData> customDatas;
     bool IsOpenGuide = false;        // the first, second and museum tutorials run
     bool IsOpenGuide_Water = false;  // the waterway tutorial runs

@@ -1,0 +1,19 @@
+// The drill-truck part of the tuning component: creating the one drill truck.
+#include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/PoolManager.h"
+#include "Game/Scripts/Vehicles/DrillTruck.h"
+#include "platform/core/Services.h"
+
+void MotionEffectManager::CreatTruck() {
+    GameDataManager* gd = GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
+    if (gd->AllWaterAreaIsComplete()) return;
+    PoolManager* pool = GameEntry::Pool() ? GameEntry::Pool() : engine::GetService<PoolManager>();
+    pool->CreateObj<DrillTruck>("DrillTruck");
+}
+
+void MotionEffectManager::DoEvent(EventID eventID, const EventArgs& param) {
+    SceneComponent_Ex::DoEvent(eventID, param);
+    if (eventID == EventID::ReCreateDrillTruck) CreatTruck();
+}

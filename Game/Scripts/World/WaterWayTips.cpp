@@ -1,0 +1,42 @@
+#include "Game/Scripts/World/WaterWayTips.h"
+
+#include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/World/HeadTips.h"
+
+void WaterWayTips::Init(::WaterWay* data, std::function<void()> onComplete) {
+    GetTransform().SetLocalScale(glm::vec3(0.05f));
+    GetTransform().SetLocalPosition(glm::vec3(0.0f, 17.0f, 0.0f));
+    WaterWay = engine::Ref<::WaterWay>(data);
+    _onComplete = std::move(onComplete);
+}
+
+engine::GameObject* WaterWayTips::Panel() const {
+    engine::Image* img = _imgProgress.Get();
+    if (!img) return nullptr;
+    engine::GameObject* p = img->GetGameObject().Parent();
+    return p ? p : &img->GetGameObject();
+}
+
+double WaterWayTips::Reward() const {
+    ::WaterWay* w = WaterWay.Get();
+    GameDataManager* gd = GameEntry::GameData();
+    return w && gd ? gd->WaterWayReward(w->ID) : 0.0;
+}
+
+void WaterWayTips::LateUpdate() {
+    FaceCamera(GetTransform());
+    ::WaterWay* w = WaterWay.Get();
+    engine::GameObject* panel = Panel();
+    const double reward = Reward();
+    engine::BoxCollider* box = w ? w->BoxCollider.Get() : nullptr;
+    if (reward > 0) {
+        if (box) box->SetEnabled(true);
+        if (panel) panel->SetActive(true);
+        if (engine::Text* t = Text_MoneyReward.Get()) t->text = Util::Num2String(reward);
+    } else {
+        if (box) box->SetEnabled(false);
+        if (panel) panel->SetActive(false);
+    }
+}
