@@ -37,6 +37,10 @@ Starts the game in a window when a display is available, otherwise headless.
   --report FILE|-    at exit, write a JSON description of the game ("-": stdout)
   --content DIR      the data folder (default: the installed content)
   --validate         check the content and exit (0 when it is sound)
+  --screenshot FILE  run --seconds S of game time, then write the last frame
+                     to FILE (PNG); needs no display
+  --size WxH         the window's size in points (default: a portrait window
+                     that fits the screen; 540x960 offscreen)
   --verbose          print info lines of the log too
   --help             this text
 )";
@@ -51,6 +55,8 @@ struct Options {
     std::optional<std::string> report;
     std::string content;
     bool validate = false;
+    std::string screenshot;
+    int width = 0, height = 0;
     bool verbose = false;
     bool help = false;
 };
@@ -82,6 +88,16 @@ std::string Parse(int argc, char** argv, Options& o) {
             if (!v || !ParseNumber(v, d) || d < 0) return a + " needs a non-negative number";
             if (a == "--seconds") o.seconds = d;
             else o.speed = d;
+        } else if (a == "--screenshot") {
+            const char* v = value(a.c_str());
+            if (!v || !*v) return a + " needs a file name";
+            o.screenshot = v;
+        } else if (a == "--size") {
+            const char* v = value(a.c_str());
+            char x = 0, extra = 0;
+            if (!v || std::sscanf(v, "%d%c%d%c", &o.width, &x, &o.height, &extra) != 3 || (x != 'x' && x != 'X') ||
+                o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
+                return a + " needs a size like 540x960";
         } else if (a == "--save" || a == "--report" || a == "--content") {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a value";
@@ -92,6 +108,8 @@ std::string Parse(int argc, char** argv, Options& o) {
             return "unknown option " + a;
         }
     }
+    if (!o.screenshot.empty() && o.headless) return "--screenshot draws the window; it cannot be --headless";
+    if (!o.screenshot.empty() && !o.seconds) return "--screenshot needs --seconds";
     return {};
 }
 
@@ -156,14 +174,30 @@ int main(int argc, char** argv) {
     if (o.fresh) store->DeleteAll();
     MotionEffectManager::ForceGuidesOff(o.skipTutorial);
 
-    bool window = !o.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    bool window = !o.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || !o.screenshot.empty());
     GameSession session(*store);
     session.Boot();
     int status = 0;
 #ifdef QUARRY_HAVE_DESKTOP
-    if (window) status = RunDesktop(session, o.seconds, o.speed);
-    else status = RunHeadless(o, session);
+    if (window) {
+        engine::DesktopOptions desktop;
+        desktop.seconds = o.seconds;
+        desktop.speed = o.speed;
+        desktop.screenshot = o.screenshot;
+        desktop.size = {o.width, o.height};
+        status = engine::RunDesktop(session.GetEngine(), desktop);
+        if (status == engine::kNoWindow && o.screenshot.empty()) {
+            std::fprintf(stderr, "quarry: no window could be opened; running headless\n");
+            status = RunHeadless(o, session);
+        }
+    } else {
+        status = RunHeadless(o, session);
+    }
 #else
+    if (!o.screenshot.empty()) {
+        std::fprintf(stderr, "quarry: built without the desktop front end; no screenshots\n");
+        return 1;
+    }
     if (window) std::fprintf(stderr, "quarry: built without the desktop front end; running headless\n");
     status = RunHeadless(o, session);
 #endif

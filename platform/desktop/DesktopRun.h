@@ -1,0 +1,94 @@
+#pragma once
+// The desktop front end: an SDL2 window with an OpenGL context, input into
+// engine::Input and the camera gestures, the frame drawn by FrameBuilder +
+// GlRenderer, sound through SdlAudio.
+//
+//   RunDesktop(engine, options)  the game's window loop (or, with a
+//                                screenshot path, a run of `seconds` game
+//                                seconds that writes the last frame as PNG).
+//   DesktopWindow                the window itself, for tests that push events
+//                                and draw frames one at a time.
+//
+// Frame pacing: each frame handles the pending events without waiting, steps
+// the engine by the real time that passed (the engine's clocks scale and
+// clamp it) and swaps with vsync; the swap is the only wait. Without vsync
+// (a driver that refuses a swap interval) the loop sleeps to the engine's
+// target frame rate instead of spinning.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/TouchCamera.h"
+#include "platform/desktop/FrameBuilder.h"
+#include "platform/desktop/GlRenderer.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+struct DesktopOptions {
+    std::optional<double> seconds;  // stop after this much game time
+    double speed = 1.0;             // time scale
+    std::string screenshot;         // write the last frame here (PNG) and stop
+    glm::ivec2 size{0, 0};          // window size in points; 0: a portrait default that fits the display
+    bool hidden = false;            // no visible window (tests)
+    std::string title = "Quarry";
+};
+
+class DesktopWindow {
+public:
+    DesktopWindow();
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Opens the window and its GL context; false with a reason when it cannot.
+    bool Open(const DesktopOptions& options, std::string& error);
+    bool IsOpen() const { return window_ != nullptr; }
+
+    // Handles every pending event; false once the window was asked to close.
+    bool PollEvents();
+    // Handles one event (PollEvents calls it; tests may too).
+    void HandleEvent(const SDL_Event& e);
+    // Draws the engine's current state to the window and swaps.
+    void Present(Engine& engine);
+    // Draws the current state offscreen and writes it as a PNG.
+    bool Screenshot(Engine& engine, const std::string& path, std::string& error);
+
+    // Window points (origin top left) to engine screen pixels (origin bottom left).
+    glm::vec2 ToScreen(float x, float y) const;
+    glm::ivec2 DrawableSize() const;
+    glm::ivec2 WindowSize() const;
+    bool HasVsync() const { return vsync_; }
+
+    FrameBuilder& Frame() { return *frame_; }
+    GlRenderer& Renderer() { return *renderer_; }
+    CameraGestures& Gestures() { return gestures_; }
+
+private:
+    void UpdateScreenSize();
+    void EnsureCameraControl();
+    double Seconds() const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool quit_ = false;
+    bool vsync_ = false;
+    bool mouseDown_ = false;
+    int64_t primaryFinger_ = -1;
+    std::unique_ptr<FrameBuilder> frame_;
+    std::unique_ptr<GlRenderer> renderer_;
+    CameraGestures gestures_;
+    Ref<Camera> controlled_;
+};
+
+// Returns 0, 1 when the screenshot could not be written, or kNoWindow when
+// no window (no GL context) could be had at all.
+constexpr int kNoWindow = 3;
+int RunDesktop(Engine& engine, const DesktopOptions& options);
+
+}  // namespace engine

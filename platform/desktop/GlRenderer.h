@@ -1,0 +1,60 @@
+#pragma once
+// Draws a built frame with OpenGL (3.3 core, through libepoxy; the shaders
+// keep to the OpenGL ES 3.0 subset and are compiled as "#version 300 es" on
+// an ES context): the primitive meshes instanced per batch with one
+// directional light, then the interface's ImGui draw lists over them.
+// Instance buffers are re-uploaded only where the batches say they changed.
+// Needs a current GL context for its whole life.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/desktop/FrameBuilder.h"
+
+namespace engine {
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and makes the meshes; false (with `error`) when GL cannot.
+    bool Init(std::string& error);
+    // Draws into the framebuffer bound now, of `pixels` size.
+    void Draw(FrameBuilder& frame, glm::ivec2 pixels);
+
+    // An offscreen target of the given size (colour + depth), for screenshots.
+    bool BeginOffscreen(glm::ivec2 pixels);
+    // Reads the bound framebuffer as RGBA rows, top row first.
+    static std::vector<unsigned char> ReadPixels(glm::ivec2 pixels);
+    void EndOffscreen();
+
+    size_t LastDrawCalls() const { return drawCalls_; }
+    size_t BytesUploadedLastFrame() const { return uploaded_; }
+
+private:
+    void DrawMeshes(FrameBuilder& frame);
+    void DrawInterface(FrameBuilder& frame, glm::ivec2 pixels);
+    void UploadFont(FrameBuilder& frame);
+
+    bool ready_ = false;
+    unsigned meshProgram_ = 0, uiProgram_ = 0;
+    int uViewProj_ = -1, uLightDir_ = -1, uTwoSided_ = -1, uUiProj_ = -1, uUiTex_ = -1;
+    struct ShapeMesh {
+        unsigned vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    std::array<ShapeMesh, 5> meshes_{};
+    std::array<unsigned, MeshBatches::kBatchCount> vaos_{}, instanceVbos_{};
+    std::array<size_t, MeshBatches::kBatchCount> capacity_{};
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, fontTexture_ = 0;
+    uint64_t fontVersion_ = 0;
+    unsigned fbo_ = 0, fboColour_ = 0, fboDepth_ = 0;
+    size_t drawCalls_ = 0, uploaded_ = 0;
+};
+
+}  // namespace engine

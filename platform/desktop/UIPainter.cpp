@@ -1,0 +1,267 @@
+#include "platform/desktop/UIPainter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include <imgui.h>
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 ToColour(glm::vec4 c) {
+    c = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
+    return IM_COL32(static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
+                    static_cast<int>(c.b * 255.0f + 0.5f), static_cast<int>(c.a * 255.0f + 0.5f));
+}
+
+Rect RectIn(const RectTransform& rt, const Rect& parent) {
+    glm::vec2 ps = parent.Size();
+    glm::vec2 size = ps * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
+    glm::vec2 anchorRef = parent.min + ps * (rt.anchorMin + (rt.anchorMax - rt.anchorMin) * rt.pivot);
+    Rect r;
+    r.min = anchorRef + rt.anchoredPosition - size * rt.pivot;
+    r.max = r.min + size;
+    return r;
+}
+
+bool ParseHexColour(std::string_view hex, glm::vec4& out) {
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < hex.size() / 2; ++i) {
+        char buf[3] = {hex[2 * i], hex[2 * i + 1], 0};
+        char* end = nullptr;
+        v[i] = static_cast<unsigned>(std::strtoul(buf, &end, 16));
+        if (end != buf + 2) return false;
+    }
+    out = glm::vec4(v[0], v[1], v[2], v[3]) / 255.0f;
+    return true;
+}
+
+bool NamedColour(std::string_view name, glm::vec4& out) {
+    struct Named {
+        const char* name;
+        glm::vec4 c;
+    };
+    static const Named kNames[] = {
+        {"red", {1, 0, 0, 1}},         {"green", {0, 0.5f, 0, 1}},      {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},        {"yellow", {1, 0.92f, 0.016f, 1}}, {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},       {"orange", {1, 0.65f, 0, 1}},    {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},         {"magenta", {1, 0, 1, 1}},
+        {"purple", {0.5f, 0, 0.5f, 1}}, {"brown", {0.65f, 0.16f, 0.16f, 1}},
+    };
+    for (const auto& n : kNames) {
+        if (name == n.name) {
+            out = n.c;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void UIPainter::ParseRichText(const std::string& text, glm::vec4 base, std::string& plain,
+                              std::vector<glm::vec4>& colours) {
+    plain.clear();
+    colours.clear();
+    std::vector<glm::vec4> stack{base};
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            size_t close = text.find('>', i);
+            if (close != std::string::npos) {
+                std::string_view tag(text.data() + i + 1, close - i - 1);
+                bool known = true;
+                if (tag.rfind("color=", 0) == 0) {
+                    std::string_view value = tag.substr(6);
+                    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.remove_prefix(1);
+                    if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.remove_suffix(1);
+                    glm::vec4 c;
+                    bool ok = (!value.empty() && value.front() == '#') ? ParseHexColour(value.substr(1), c)
+                                                                         : NamedColour(value, c);
+                    if (!ok) c = stack.back();
+                    c.a *= base.a;
+                    stack.push_back(c);
+                } else if (tag == "/color") {
+                    if (stack.size() > 1) stack.pop_back();
+                } else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i" || tag == "/size" ||
+                           tag.rfind("size=", 0) == 0) {
+                } else {
+                    known = false;
+                }
+                if (known) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        plain.push_back(text[i]);
+        colours.push_back(stack.back());
+        ++i;
+    }
+}
+
+glm::vec2 UIPainter::ToPixels(glm::vec2 canvas) const {
+    return {canvas.x * scale_, screenHeight_ - canvas.y * scale_};
+}
+
+void UIPainter::Paint(const UIRoot& root, ImDrawList& list, ImFont* font) {
+    stats_ = {};
+    list_ = &list;
+    font_ = font;
+    scale_ = root.ScaleFactor();
+    screenHeight_ = root.ScreenSize().y;
+    Node(root.GetGameObject(), Rect{{0, 0}, root.CanvasSize()}, 1.0f);
+    list_ = nullptr;
+}
+
+void UIPainter::Node(const GameObject& g, const Rect& parent, float alpha) {
+    if (!g.ActiveInHierarchy()) return;
+    ++stats_.nodes;
+    Rect rect = parent;
+    bool clip = false;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    for (const auto& c : g.Components()) {
+        Component* comp = c.get();
+        if (!comp->Enabled()) continue;
+        if (auto* rt = dynamic_cast<RectTransform*>(comp)) rect = RectIn(*rt, parent);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+        else if (auto* im = dynamic_cast<Image*>(comp)) image = im;
+        else if (auto* tx = dynamic_cast<Text*>(comp)) text = tx;
+        else if (dynamic_cast<ScrollRect*>(comp)) clip = true;
+    }
+    if (alpha <= 0.001f) return;
+    if (image) DrawImage(*image, rect, alpha);
+    if (text) DrawText(*text, rect, alpha);
+    if (g.ChildCount() == 0) return;
+    if (clip) {
+        glm::vec2 a = ToPixels({rect.min.x, rect.max.y}), b = ToPixels({rect.max.x, rect.min.y});
+        list_->PushClipRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), true);
+    }
+    for (const auto& child : g.Children()) Node(*child, rect, alpha);
+    if (clip) list_->PopClipRect();
+}
+
+void UIPainter::DrawImage(const Image& image, const Rect& r, float alpha) {
+    glm::vec4 colour = image.color;
+    colour.a *= alpha;
+    if (colour.a <= 0.001f) return;
+    float fill = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
+    if (!(fill > 0.0f)) return;  // also NaN
+    ++stats_.images;
+    ImU32 col = ToColour(colour);
+    glm::vec2 tl = ToPixels({r.min.x, r.max.y}), br = ToPixels({r.max.x, r.min.y});
+    if (fill >= 1.0f) {
+        list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(br.x, br.y), col);
+        return;
+    }
+    switch (image.fillMethod) {
+        case FillMethod::Horizontal: {
+            float w = (br.x - tl.x) * fill;
+            if (image.fillOrigin == 1) list_->AddRectFilled(ImVec2(br.x - w, tl.y), ImVec2(br.x, br.y), col);
+            else list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(tl.x + w, br.y), col);
+            break;
+        }
+        case FillMethod::Vertical: {
+            float h = (br.y - tl.y) * fill;
+            if (image.fillOrigin == 1) list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(br.x, tl.y + h), col);
+            else list_->AddRectFilled(ImVec2(tl.x, br.y - h), ImVec2(br.x, br.y), col);
+            break;
+        }
+        case FillMethod::Radial360: {
+            // Origins: 0 bottom, 1 right, 2 top, 3 left; the sweep runs
+            // clockwise on screen (y down: growing angles).
+            static const float kStart[4] = {kPi / 2, 0.0f, -kPi / 2, kPi};
+            float a0 = kStart[std::clamp(image.fillOrigin, 0, 3)];
+            float sweep = 2.0f * kPi * fill;
+            ImVec2 c((tl.x + br.x) * 0.5f, (tl.y + br.y) * 0.5f);
+            float radius = 0.5f * std::hypot(br.x - tl.x, br.y - tl.y);
+            list_->PushClipRect(ImVec2(tl.x, tl.y), ImVec2(br.x, br.y), true);
+            const float chunk = kPi / 4;  // each piece a convex fan
+            for (float a = 0.0f; a < sweep - 1e-4f; a += chunk) {
+                float b = std::min(a + chunk, sweep);
+                list_->PathLineTo(c);
+                list_->PathArcTo(c, radius, a0 + a, a0 + b, 6);
+                list_->PathFillConvex(col);
+            }
+            list_->PopClipRect();
+            break;
+        }
+    }
+}
+
+void UIPainter::DrawText(const Text& text, const Rect& r, float alpha) {
+    if (text.text.empty()) return;
+    glm::vec4 base = text.color;
+    base.a *= alpha;
+    if (base.a <= 0.001f) return;
+    ParseRichText(text.text, base, plain_, colours_);
+    fonts_.Note(plain_);
+    if (!font_ || plain_.empty()) return;
+    float px = text.fontSize * scale_;
+    if (!(px >= 1.0f)) return;
+    ++stats_.texts;
+
+    glm::vec2 tl = ToPixels({r.min.x, r.max.y}), br = ToPixels({r.max.x, r.min.y});
+    float width = std::max(br.x - tl.x, px);
+    float glyphScale = px / font_->FontSize;
+
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    Line lines[64];
+    int count = 0;
+    const char* base0 = plain_.data();
+    const char* end = base0 + plain_.size();
+    for (const char* s = base0; s < end && count < 64;) {
+        const char* nl = s;
+        while (nl < end && *nl != '\n') ++nl;
+        const char* wrap = font_->CalcWordWrapPositionA(glyphScale, s, nl, width);
+        if (wrap <= s) wrap = nl > s ? s + 1 : nl;
+        while (wrap < nl && (*wrap & 0xC0) == 0x80) ++wrap;  // never split a character
+        const char* lineEnd = wrap;
+        while (lineEnd > s && lineEnd[-1] == ' ') --lineEnd;
+        float w = font_->CalcTextSizeA(px, FLT_MAX, 0.0f, s, lineEnd).x;
+        lines[count++] = {static_cast<size_t>(s - base0), static_cast<size_t>(lineEnd - base0), w};
+        s = wrap;
+        if (s < nl) {
+            while (s < nl && *s == ' ') ++s;
+        } else if (s < end) {
+            ++s;  // the newline
+        }
+    }
+
+    float top = (tl.y + br.y) * 0.5f - px * static_cast<float>(count) * 0.5f;
+    auto drawLines = [&](glm::vec2 offset, const glm::vec4* only) {
+        for (int li = 0; li < count; ++li) {
+            const Line& line = lines[li];
+            float x = tl.x;
+            if (text.alignment == TextAnchor::Center) x = (tl.x + br.x - line.width) * 0.5f;
+            else if (text.alignment == TextAnchor::Right) x = br.x - line.width;
+            float y = top + px * static_cast<float>(li);
+            for (size_t a = line.begin; a < line.end;) {
+                size_t b = a + 1;
+                while (b < line.end && colours_[b] == colours_[a]) ++b;
+                ImU32 col = ToColour(only ? glm::vec4(glm::vec3(*only), only->a * colours_[a].a) : colours_[a]);
+                list_->AddText(font_, px, ImVec2(x + offset.x, y + offset.y), col, base0 + a, base0 + b);
+                x += font_->CalcTextSizeA(px, FLT_MAX, 0.0f, base0 + a, base0 + b).x;
+                a = b;
+            }
+        }
+    };
+    if (text.outline) {
+        float d = std::max(1.0f, px / 24.0f);
+        glm::vec4 black{0, 0, 0, 0.8f};
+        for (glm::vec2 o : {glm::vec2(-d, 0), glm::vec2(d, 0), glm::vec2(0, -d), glm::vec2(0, d)})
+            drawLines(o, &black);
+    }
+    drawLines({0, 0}, nullptr);
+}
+
+}  // namespace engine
