@@ -15,6 +15,9 @@
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/Economy/CubeInfo.h"
+#include "Game/Scripts/Vehicles/Tasks/新运输车Tasks.h"
+#include "Game/Scripts/Vehicles/TransportTruck.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
 #include "Game/Scripts/Vehicles/VehicleRegistry.h"
 #include "Game/Scripts/World/BlockManager.h"
@@ -46,6 +49,9 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<ShipManager>();
     ComponentRegistry::Register<AdsManager>();
     ComponentRegistry::Register<TransportTruckManager>();
+    ComponentRegistry::Register<TransportTruck>();
+    ComponentRegistry::Register<CubeInfo>();
+    RegisterTransportTruckTasks();
     ComponentRegistry::Register<PoolManager>();
     ComponentRegistry::Register<MotionEffectManager>();
     ComponentRegistry::Register<AtlasManager>();
@@ -101,6 +107,7 @@ nlohmann::json GameSession::Report() const {
         r["mapStartupFinished"] = gm->IsMapLoading;
     }
     AddVehicleReport(r);
+    AddConstructionReport(r);
     if (DataManager* data = GameEntry::Data()) {
         r["money"] = data->Money();
         r["diamond"] = data->Diamond();

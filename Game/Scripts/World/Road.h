@@ -1,12 +1,14 @@
 #pragma once
 // A buildable road strip: Size.x rows along +z by Size.y columns along -x of
-// cubes 1.25 apart; the finished model is the road object itself. Data only
-// for now: the cube laying arrives with the building module.
+// cubes 1.25 apart; the finished model is the road object itself. Index and
+// IsCompleted live in the store under the id (id + "Road_Index", id +
+// "Road_Complete"); MaxCount is Size.x x Size.y.
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "Game/Scripts/Economy/RoughBase.h"
+#include "Game/Scripts/Frame/PoolObj.h"
 
 class Road : public RoughBase {
     ENGINE_COMPONENT(Road)
@@ -18,4 +20,19 @@ class Road : public RoughBase {
         RoughBase::Reflect(f);
         f("Size", Size);
     }
+
+    int Index() const override;
+    void SetIndex(int value) override;
+    int MaxCount() const override;
+    bool IsCompleted() const override;
+    void SetIsCompleted(bool value) override;
+    void Init() override;
+    void CreateByIndex(int index) override;
+    glm::vec3 GetCubePos(int index) override;
+    void OnComplete() override;
+    void DoCompleteAction() override;
+    void OnCreate() override;
+
+    // Cubes laid and shown now.
+    size_t CubeCount() const { return _cubes.size(); }
 };
