@@ -1,5 +1,8 @@
 #include "platform/core/Camera.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -7,15 +10,33 @@
 
 namespace engine {
 
+namespace {
+std::vector<Camera*>& EnabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+void Forget(Camera* c) {
+    auto& list = EnabledCameras();
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+}  // namespace
+
+void Camera::OnEnable() {
+    Forget(this);
+    EnabledCameras().push_back(this);
+}
+void Camera::OnDisable() { Forget(this); }
+Camera::~Camera() { Forget(this); }
+
 Camera* Camera::Main() {
+    if (EnabledCameras().empty()) return nullptr;
+    for (Camera* c : EnabledCameras())
+        if (c->IsActiveAndEnabled() && c->GetGameObject().Tag() == "MainCamera") return c;
+    // No tagged camera: the first enabled one in hierarchy order.
     Scene& scene = Engine::Current().GetScene();
-    Camera* first = nullptr;
-    for (Camera* c : scene.FindObjectsOfType<Camera>()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (c->GetGameObject().Tag() == "MainCamera") return c;
-        if (!first) first = c;
-    }
-    return first;
+    for (Camera* c : scene.FindObjectsOfType<Camera>())
+        if (c->IsActiveAndEnabled()) return c;
+    return nullptr;
 }
 
 float Camera::Aspect() const {

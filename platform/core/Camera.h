@@ -26,7 +26,13 @@ class Camera final : public Component {
     }
 
     // The camera tagged "MainCamera", else the first enabled camera, else none.
+    // Enabled cameras keep themselves in a list, so finding the tagged one does
+    // not walk the whole scene (world tips ask for it every frame).
     static Camera* Main();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Camera() override;
 
     float Aspect() const;
     glm::mat4 View() const;

@@ -24,6 +24,10 @@
 #include "Game/Scripts/World/CameraManager.h"
 #include "Game/Scripts/World/MapComponents.h"
 #include "Game/Scripts/World/MapManager.h"
+#include "Game/Scripts/World/PointManager.h"
+#include "Game/Scripts/Economy/FossilCoin.h"
+#include "Game/Scripts/UI/UIBuildingReward.h"
+#include "Game/Scripts/UI/UIFossil.h"
 #include "Game/Scripts/World/ShipManager.h"
 #include "platform/anim/Anim.h"
 #include "platform/core/Assets.h"
@@ -42,6 +46,11 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<GameEntry>();
     ComponentRegistry::Register<GameManager>();
     ComponentRegistry::Register<MapManager>();
+    ComponentRegistry::Register<MapObj>();
+    ComponentRegistry::Register<PointManager>();
+    ComponentRegistry::Register<FossilCoin>();
+    ComponentRegistry::Register<UIBuildingReward>();
+    ComponentRegistry::Register<UIFossil>();
     RegisterMapComponents();
     ComponentRegistry::Register<BlockManager>();
     ComponentRegistry::Register<FossilManager>();
@@ -106,6 +115,14 @@ nlohmann::json GameSession::Report() const {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
     }
+    if (BlockManager* block = GameEntry::Block) {
+        r["areas"] = block->Areas.size();
+        r["blocks"] = block->Blocks.size();
+        r["blocksFinished"] = block->FinishedBlockCount();
+        r["hireArea"] = block->CurHireArea();
+        r["heapSoil"] = block->TotalHeapSoil();
+    }
+    if (MapManager* map = GameEntry::Map) r["buildables"] = map->AllBuildingBase.size();
     AddVehicleReport(r);
     AddConstructionReport(r);
     if (DataManager* data = GameEntry::Data()) {

@@ -12,8 +12,10 @@
 #include "Game/Scripts/World/MyAreaData.h"
 #include "Game/Scripts/World/PointNode.h"
 #include "Game/Scripts/World/WaterWay.h"
+#include "platform/bt/BehaviorTree.h"
 #include "platform/core/Enum.h"
-#include "platform/core/Fields.h"
+
+class HeadTips;
 
 #define AREASTATE_MEMBERS(X) X(未开始, 0) X(正在施工, 1) X(完工, 2)
 ENGINE_ENUM(AREASTATE, int, AREASTATE_MEMBERS)
@@ -48,5 +50,39 @@ class Area : public SceneComponent_Ex {
     bool IsShipsPassThis = false;
     bool IsFullShips = false;
 
+    // The area's behaviour tree (waterway tasks) and tip, from its own object.
+    engine::Ref<engine::BehaviorTreeRunner> tree;
+    engine::Ref<HeadTips> Tips;
+
     void Reflect(engine::Fields& f) override { f("blocksPre", blocksPre)("blocks", blocks); }
+
+    // --- Behaviour (Area.cpp) -------------------------------------------------------
+    // Builds the area: record, heap, 66 blocks in dig order, lock points, binding.
+    void Init(int index, int GroupId, int waterWayGroup);
+    void DoEvent(EventID eventID, const EventArgs& param) override;
+    // AreaState from the blocks in dig order.
+    void ChangeAreaState();
+    // Slab shown while nothing is dug; an emptied finished area reports to its waterway.
+    void ChangeAreaObjs();
+    // Stores the area record under "Area" + AreaNo.
+    void SetData();
+    // Seconds of one water rise or fall of this chamber, never below 0.1.
+    float PassSpeed() const;
+    void WaterAreaInit();
+    // Stored "Area" + AreaNo + "_CompleteReward" and "Area" + AreaNo + "Reward".
+    bool IsCompletedReward() const;
+    void SetIsCompletedReward(bool value);
+    float AreaReward() const;
+    void SetAreaReward(float value);
+    void DoStartReward(float value);
+
+    // The record read at start-up is brought to the shape of the area: one block
+    // record per slot (missing ones added fresh, extra ones dropped), the area's
+    // own number and a group position of 1 to 4. Returns what was mended.
+    static std::vector<std::string> MendRecord(::MyAreaData& record, int areaNo, int groupId, size_t slots);
+
+private:
+    ::MyAreaData m_Record;  // the storage MyAreaData points at
+    void AfterBlocksPlaced();
+    void AfterOneSecond();
 };

@@ -3,23 +3,24 @@
 // pillar and stone objects, the drilling spot and the dig animator; the rest is
 // filled when an area places the block on its slot. Data only for now: the dig
 // behaviour arrives with the block module.
+#include <functional>
+#include <string_view>
 #include <vector>
 
-#include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/PoolObj.h"
 #include "Game/Scripts/World/MyAreaData.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleEffect.h"
 #include "platform/core/Enum.h"
-#include "platform/core/Fields.h"
 
 class Area;
+class DrillTruck;
 
 // Look of a block while it is dug.
 #define BLOCKSTAGE_MEMBERS(X) X(LV0, 0) X(LV1, 1) X(LV2, 2) X(LV3, 3) X(LV4, 4) X(LV5, 5)
 ENGINE_ENUM(BLOCKSTAGE, int, BLOCKSTAGE_MEMBERS)
 
-// Pooled: derives from SceneComponent_Ex until the pool base (PoolObj) is in.
-class Block : public SceneComponent_Ex {
+class Block : public PoolObj {
     ENGINE_COMPONENT(Block)
 
     engine::Ref<::Area> Area;
@@ -38,7 +39,35 @@ class Block : public SceneComponent_Ex {
     std::vector<engine::Ref<engine::ParticleEffect>> VFXs;
 
     void Reflect(engine::Fields& f) override {
+        PoolObj::Reflect(f);
         f("未解锁石柱", 未解锁石柱)("解锁石块", 解锁石块)("DrillingPos", DrillingPos)("Animators", Animators)(
             "VFXs", VFXs);
     }
+
+    // --- Behaviour (Block.cpp) -------------------------------------------------------
+    // The area's SetData, called after every change; the truck digging the block.
+    std::function<void()> AreaSaveAction;
+    engine::Ref<DrillTruck> TargetTruck;
+
+    void OnCreate(const std::string& poolName) override;
+    void DoEvent(EventID eventID, const EventArgs& param) override;
+    void InitData(int id, MyBlockData* data, std::function<void()> action, ::Area* area, int count);
+    void RefreshState();
+    void WorkingPlayAnim(DrillTruck* truck);
+    // One dig (a marked frame of the dig animation).
+    void Working();
+    void ChangeBlockStateRefreshState();
+    void ClearBlockData();
+    void ClearWorking();
+    void PlayVFX(int a);
+    bool CheckState_Lock() const;
+    bool CheckState_Finished() const;
+    std::string_view GetBlockProgress() const;
+
+    // The block's record (a detached fresh one before InitData).
+    MyBlockData& Data() { return _myBlockData ? *_myBlockData : m_Unbound; }
+    const MyBlockData& Data() const { return _myBlockData ? *_myBlockData : m_Unbound; }
+
+private:
+    MyBlockData m_Unbound;
 };

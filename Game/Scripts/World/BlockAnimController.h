@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Game/Scripts/World/Block.h"
-#include "platform/core/Fields.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
 
 struct frameData {
@@ -25,7 +25,7 @@ struct AnimationClip_Data {
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(AnimationClip_Data, clip, frames)
 };
 
-class BlockAnimController : public engine::Component {
+class BlockAnimController : public engine::Component, public engine::AnimationEventReceiver {
     ENGINE_COMPONENT(BlockAnimController)
 
     std::vector<AnimationClip_Data> animationClips;
@@ -34,4 +34,14 @@ class BlockAnimController : public engine::Component {
     std::map<int, bool> _dicCheck;
 
     void Reflect(engine::Fields& f) override { f("animationClips", animationClips)("Block", Block)("Rocks", Rocks); }
+
+    // --- Behaviour (Block.cpp) -------------------------------------------------------
+    // Numbers the marked frames, adds one "BlockJob" event per frame to the
+    // animator on this object, and sets the block's stage to LV1.
+    void Start() override;
+    void OnAnimationEvent(const engine::AnimationEvent& event) override;
+    // One marked frame: a dig, counted once per ordinal.
+    void BlockJob(int index);
+    // Marked frames reached so far.
+    int HandledCount() const;
 };

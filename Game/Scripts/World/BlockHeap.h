@@ -5,15 +5,13 @@
 // the heap module.
 #include <vector>
 
-#include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/PoolObj.h"
 #include "Game/Scripts/World/MyAreaData.h"
 #include "Game/Scripts/World/PointNode.h"
-#include "platform/core/Fields.h"
 
 class Area;
 
-// Pooled: derives from SceneComponent_Ex until the pool base (PoolObj) is in.
-class BlockHeap : public SceneComponent_Ex {
+class BlockHeap : public PoolObj {
     ENGINE_COMPONENT(BlockHeap)
 
     BlockHeapData* MyBlockHeapData = nullptr;
@@ -28,7 +26,24 @@ class BlockHeap : public SceneComponent_Ex {
     bool AllObjShow = true;
 
     void Reflect(engine::Fields& f) override {
+        PoolObj::Reflect(f);
         f("BlockHeapStateObjs", BlockHeapStateObjs)("FlyPos", FlyPos)("AllObjShow", AllObjShow);
     }
 
+    // --- Behaviour (BlockHeap.cpp) -----------------------------------------------------
+    void Init(int id, BlockHeapData* data, ::Area* area);
+    void GetAction();
+    void RefreshStateObjs();
+    void ChangeRockObj();
+    int GetNotEmptyRock() const;
+    void HideOrShowAllObj();
+    void DoEvent(EventID eventID, const EventArgs& param) override;
+
+    // The heap's record (a detached fresh one before Init).
+    BlockHeapData& Data() { return MyBlockHeapData ? *MyBlockHeapData : m_Unbound; }
+    const BlockHeapData& Data() const { return MyBlockHeapData ? *MyBlockHeapData : m_Unbound; }
+
+private:
+    void ShowPile(size_t index, bool show);
+    BlockHeapData m_Unbound;
 };

@@ -1,14 +1,87 @@
 #pragma once
-// The block manager: areas, blocks and the dig order. Start-up runs its
-// deferred steps; the areas and blocks arrive with the map module.
+// The block manager: the map's registry of areas, blocks, heaps and waterways.
+// It starts the areas, keeps the area-progress bookkeeping (which area is being
+// dug, which area and canal objects to show), names the next block to dig,
+// decides which heap the mechanical arm serves, and runs the map's deferred
+// start-up steps (1 s and 2 s after Init, in game time).
+#include <vector>
+
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "platform/core/Fields.h"
+
+class Area;
+class Block;
+class BlockHeap;
+class WaterWay;
+class MechanicalArm;
 
 class BlockManager : public SceneComponent_Ex {
     ENGINE_COMPONENT(BlockManager)
 
+    // Blocks per area, and per group of four areas.
+    static constexpr int kBlocksPerArea = 66;
+    static constexpr int kBlocksPerGroup = 4 * kBlocksPerArea;
+
+    // --- Fields --------------------------------------------------------------
+    std::vector<engine::Ref<Block>> Blocks;  // area by area, slot order within an area
+    std::vector<engine::Ref<engine::GameObject>> AreaObj;  // by area number (entry 0 unused)
+    std::vector<engine::Ref<engine::GameObject>> WallObj;  // by waterway ID
+    std::vector<engine::Ref<BlockHeap>> BlockHeaps;        // area order (filled by the areas)
+    std::vector<engine::Ref<engine::GameObject>> CanalLocks;  // by waterway group
+    std::vector<engine::Ref<Area>> Areas;
+    std::vector<engine::Ref<Area>> WaterAreas;  // the areas with GroupId 1
+    engine::Ref<Area> CurArea;
+    std::vector<engine::Ref<WaterWay>> WaterWays;
+    engine::Ref<WaterWay> CurWaterWay;
+    engine::Ref<MechanicalArm> Arm;
+    engine::Ref<engine::GameObject> SeaObj;
+    bool initFinished = false;
+
+    void Reflect(engine::Fields& f) override {
+        f("AreaObj", AreaObj)("WallObj", WallObj)("CanalLocks", CanalLocks)("SeaObj", SeaObj);
+    }
+
+    // Stored "HireArea" (default 1): the number of the area being dug.
+    int CurHireArea() const;
+    void SetCurHireArea(int value);
+    // Stored "Sea" (default false): the sea has been raised.
+    bool ShowSea() const;
+    void SetShowSea(bool value);
+
     void Init();
+    void DoEvent(EventID eventID, const EventArgs& param) override;
+
+    // --- Digging -------------------------------------------------------------------
+    // The first block, area by area in dig order, that can still be dug; none when
+    // every block is finished.
+    Block* GetCanDrillBlock() const;
+    // The first area that is not finished, or none.
+    Area* GetNeedClearArea() const;
+    // CurArea := GetNeedClearArea() (unchanged when there is none).
+    void GetCurClearArea();
+    // ID of the last open waterway, -1 when none is open.
+    int GetWaterWayIsOpen() const;
+    // Wall objects and CurWaterWay from the waterways' state.
+    void GetWaterWayState();
+    void CheckAreaFinished();
+    void CheckAreaClear();
+
+    // --- Heaps and the arm ------------------------------------------------------------
+    // Adds soil to a heap and stores the heap's area record at once.
+    void PlaceInBlockHeapArea(BlockHeap* blockHeap, float capacity, int type);
+    BlockHeap* GetBlockHeap() const;
+    BlockHeap* GetBlockHeap_Finished() const;
+    void SetArmPos();
+    // Hides the arm and turns it off (everything is built).
+    void HideArm();
+
+    // Sum of the soil on every heap (reports).
+    double TotalHeapSoil() const;
+    // Finished blocks of the whole map (reports).
+    int FinishedBlockCount() const;
 
 private:
     void AfterOneSecond();
     void AfterTwoSeconds();
+    void PlaceArmAt(BlockHeap* heap);
 };

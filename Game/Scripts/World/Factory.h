@@ -2,6 +2,8 @@
 // The factory decoration of the tutorial: two fans, the valve wheel, the
 // running water and its jet effect. Data only for now: the fans' spin and the
 // valve sequence arrive with the map module.
+#include <functional>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Fields.h"
@@ -22,4 +24,15 @@ class Factory : public engine::Component {
         f("Fan1", Fan1)("Fan2", Fan2)("Water", Water)("WaterValve", WaterValve)("WaterVFX", WaterVFX)(
             "WaterValveRotate", WaterValveRotate)("WaterValveRotateTime", WaterValveRotateTime);
     }
+
+    // --- Behaviour (Factory.cpp) -------------------------------------------------------
+    // The fans spin for ever.
+    void Start() override;
+    // Three turns of the valve; the water effect starts after the first, the
+    // water shows after the last.
+    void PlayValveSequence();
+    void WaterEffect();
+
+private:
+    void TurnValve(std::function<void()> then);
 };

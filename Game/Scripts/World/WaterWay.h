@@ -9,7 +9,6 @@
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
 #include "Game/Scripts/World/Gate.h"
 #include "Game/Scripts/World/Water.h"
-#include "platform/core/Fields.h"
 #include "platform/physics/Colliders.h"
 
 class Area;
@@ -35,4 +34,15 @@ class WaterWay : public SceneComponent_Ex {
         f("ID", ID)("DelayTime_Step1", DelayTime_Step1)("DelayTime_SeaObj", DelayTime_SeaObj)(
             "WatersDelayUpTime", WatersDelayUpTime)("GateDelayShowTime", GateDelayShowTime);
     }
+
+    // --- Start-up and income (WaterWay.cpp) ------------------------------------------------
+    // Lists of waters, gates and areas, the locked or open look, the income tip.
+    // (Opening and the lock cycle come with the waterway module.)
+    void Init();
+    // Stored "WaterWay" + ID + "Reward" (income not yet collected) and
+    // "WaterWayIsUnlock" + ID.
+    float WaterWayReward() const;
+    void SetWaterWayReward(float value);
+    bool WaterWayIsUnlock() const;
+    void SetWaterWayIsUnlock(bool value);
 };
