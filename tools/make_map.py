@@ -79,6 +79,11 @@ def node(name, position=None, rotation=None, scale=None, components=None, childr
     return n
 
 
+def tagged(n, tag):
+    n["tag"] = tag
+    return n
+
+
 def mesh(size, colour, shape="Cube", material=None):
     c = {"type": "MeshRenderer", "Shape": shape, "Size": vec(*size)}
     col = COLOURS.get(colour, colour)
@@ -675,8 +680,18 @@ def build(desc):
     rig = cam["rig"]
     cameras = node("Cameras", children=[
         node("MapCameraRig", position=rig["position"], rotation=rig["rotation"], scale=rig["scale"], children=[
-            node("MainCamera", position=cam["mainCameraLocal"], rotation=cam["mainCameraTilt"])]),
-        node("FossilCamera", position=cam["fossilCamera"]["position"], rotation=cam["fossilCamera"]["rotation"]),
+            tagged(node("MainCamera", position=cam["mainCameraLocal"], rotation=cam["mainCameraTilt"], components=[
+                {"type": "Camera", "orthographic": True, "orthographicSize": cam["size"], "nearClip": 1,
+                 "farClip": 2000},
+                {"type": "TouchCamera", "minOrthographicSize": cam["zoom"][0],
+                 "maxOrthographicSize": cam["zoom"][1], "panMin": cam["panMin"], "panMax": cam["panMax"]}]),
+                "MainCamera")]),
+        # The museum's own camera; the camera service switches to it.
+        node("FossilCamera", position=cam["fossilCamera"]["position"], rotation=cam["fossilCamera"]["rotation"],
+             components=[{"type": "Camera", "enabled": False, "orthographic": True, "orthographicSize": 100,
+                          "nearClip": 1, "farClip": 2000},
+                         {"type": "TouchCamera", "enabled": False, "minOrthographicSize": 100,
+                          "maxOrthographicSize": 100, "panMin": [0, 0], "panMax": [0, 0]}]),
     ])
 
     root = node("Map", components=[

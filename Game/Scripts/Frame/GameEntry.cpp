@@ -31,6 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Services.h"
+#include "platform/tween/Tween.h"
 
 using engine::GetService;
 
@@ -42,8 +43,8 @@ void GameEntry::Awake() {
         engine::Prefs().DeleteAll();
         engine::Log::Info("first tutorial not complete: stored progress cleared");
     }
-    // Tween capacity (3125 tweens, 125 sequences) and the resource service are
-    // sized by the engine on demand.
+    engine::SetTweenCapacity(3125, 125);
+    // The resource service needs no set-up: loaders are made on demand.
     BuiltInStart();
     CustomStart();
 }

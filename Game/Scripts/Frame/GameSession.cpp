@@ -31,6 +31,8 @@
 #include "Game/Scripts/World/ShipManager.h"
 #include "platform/anim/Anim.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Camera.h"
+#include "platform/core/TouchCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Panels.h"
 #include "platform/core/UI.h"
@@ -43,6 +45,8 @@ void GameSession::RegisterComponents() {
     engine::RegisterAnimComponents();
     engine::RegisterNavComponents();
     engine::RegisterPhysicsComponents();
+    ComponentRegistry::Register<engine::Camera>();
+    ComponentRegistry::Register<engine::TouchCamera>();
     ComponentRegistry::Register<GameEntry>();
     ComponentRegistry::Register<GameManager>();
     ComponentRegistry::Register<MapManager>();
@@ -62,6 +66,7 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<CubeInfo>();
     RegisterTransportTruckTasks();
     ComponentRegistry::Register<PoolManager>();
+    ComponentRegistry::Register<PoolObj>();
     ComponentRegistry::Register<MotionEffectManager>();
     ComponentRegistry::Register<AtlasManager>();
     ComponentRegistry::Register<LocalizationText>();
@@ -114,6 +119,9 @@ nlohmann::json GameSession::Report() const {
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
+    }
+    if (PoolManager* pool = GameEntry::Pool()) {
+        r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
     }
     if (BlockManager* block = GameEntry::Block) {
         r["areas"] = block->Areas.size();

@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "Game/Scripts/Datas/Tables.h"
 #include "Game/Scripts/Datas/ValidateTables.h"
+#include "Game/Scripts/Frame/AtlasManager.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/World/ValidateMap.h"
 #include "platform/core/Assets.h"
@@ -46,6 +48,9 @@ std::vector<std::string> ValidateContent() {
         CheckPrefabTree(a->doc, a->path, problems);
     }
     for (std::string& p : ValidateMap()) problems.push_back(std::move(p));
+    Tables tables;
+    tables.Load();
+    for (std::string& p : AtlasManager::CheckContent(tables)) problems.push_back(std::move(p));
     engine::Log::SetConsole(true);
     return problems;
 }
