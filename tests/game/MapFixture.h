@@ -59,6 +59,18 @@ protected:
     }
 
 public:
+    // A returning player whose every water area counts as complete: no drill
+    // truck is made, so nothing digs unless the test does.
+    void QuietStore() {
+        MarkFirstTutorialDone();
+        store.SetInt("AllWaterAreaIsComplete", 1);
+    }
+    // A tuning number of MotionEffectManager, changed for this run.
+    static void SetTuning(CustomDataID id, float value) {
+        for (auto& d : GameEntry::MotionEffect()->customDatas)
+            if (d.DataName == engine::EnumName(id)) d.DataValue = value;
+    }
+
     static MapManager* Map() { return GameEntry::Map; }
     static BlockManager* Blocks() { return GameEntry::Block; }
     static Area* AreaAt(int areaNo) { return Blocks()->Areas[static_cast<size_t>(areaNo - 1)].Get(); }

@@ -112,6 +112,20 @@ TEST_F(MapManagerTest, AShortBuildableListIsNeverReadPastItsEnd) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到未完成的建筑"));
 }
 
+TEST_F(MapManagerTest, TheReportCountsTheMapsAreasBlocksAndBuildables) {
+    BootMap();
+    Blocks()->PlaceInBlockHeapArea(AreaAt(1)->BlockHeap.Get(), 2.5f, 0);
+    const nlohmann::json r = session->Report();
+    EXPECT_EQ(r.at("areas"), 24);
+    EXPECT_EQ(r.at("blocks"), 1584);
+    EXPECT_EQ(r.at("blocksFinished").get<int>(), Blocks()->FinishedBlockCount());
+    EXPECT_GE(r.at("blocksFinished").get<int>(), 11) << "area 1's first blocks";
+    EXPECT_EQ(r.at("hireArea"), 1);
+    EXPECT_GE(r.at("buildables").get<int>(), 146);
+    EXPECT_DOUBLE_EQ(r.at("heapSoil").get<double>(), Blocks()->TotalHeapSoil());
+    EXPECT_GE(r.at("heapSoil").get<double>(), 2.5);
+}
+
 TEST_F(MapManagerTest, BackspaceTogglesThirtyTimesSpeedAndBack) {
     BootMap();
     engine::Input::Get().InjectKeyDown(engine::Key::Backspace);
