@@ -124,6 +124,7 @@ TEST_F(AreaBlockTest, OneDig) {
         {"a share of a four-dig block", 4, 4, 11, BLOCKSTATE::WORKING, 3, 8.25f, 2.75f, false},
         {"the last share is clamped to what is left", 4, 1, 1, BLOCKSTATE::FINISHED, 0, 0, 1, false},
         {"no digs left", 4, 0, 11, BLOCKSTATE::FINISHED, 0, 11, 0, true},
+        {"a dig count below one counts as one (no division by zero)", 0, 1, 11, BLOCKSTATE::FINISHED, 0, 0, 11, false},
     };
     BootMap();
     Area* a = AreaAt(2);

@@ -1,6 +1,7 @@
 // Way points by name on the shipped map, and the road strip's cube grid.
 #include <gtest/gtest.h>
 
+#include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/World/PointManager.h"
 #include "Game/Scripts/World/PointNode.h"
 #include "Game/Scripts/World/Road.h"
@@ -84,6 +85,20 @@ TEST_F(PointTest, ARoadLaysItsCubesOnAGridOfRowsAndColumns) {
     road->CreateByIndex(3);
     EXPECT_EQ(g->GetTransform().LocalScale(), glm::vec3(1.0f));
     EXPECT_EQ(road->_cubes.size(), 0u);
+}
+
+TEST_F(PointTest, ARoadWithFortyCubesDeliveredShowsThemOnItsHiddenModel) {
+    store.SetInt("999002Road_Index", 40);
+    engine::GameObject* parent = engine::Engine::Current().GetScene().CreateObject("Roads");
+    engine::GameObject* g = engine::Engine::Current().GetScene().CreateObject("TestRoad", parent);
+    Road* road = g->AddComponent<Road>();
+    road->_id = 999002;
+    road->Init();
+    EXPECT_EQ(road->_cubes.size(), 40u);
+    EXPECT_EQ(g->GetTransform().LocalScale(), glm::vec3(0.0f));
+    ASSERT_TRUE(road->_cubes[39]);
+    EXPECT_EQ(road->_cubes[39]->GetGameObject().Parent(), parent) << "cubes lie beside the road, under its parent";
+    EXPECT_EQ(road->_cubes[39]->GetTransform().Position(), road->GetCubePos(39));
 }
 
 TEST_F(PointTest, TheMapsRoadsStartFromTheirStoredProgress) {
