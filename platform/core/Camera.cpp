@@ -1,9 +1,8 @@
 #include "platform/core/Camera.h"
 
 #include <algorithm>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -25,8 +24,12 @@ void Camera::OnEnable() {
     Forget(this);
     EnabledCameras().push_back(this);
 }
-void Camera::OnDisable() { Forget(this); }
-Camera::~Camera() { Forget(this); }
+void Camera::OnDisable() {
+    Forget(this);
+}
+Camera::~Camera() {
+    Forget(this);
+}
 
 Camera* Camera::Main() {
     if (EnabledCameras().empty()) return nullptr;
@@ -45,10 +48,22 @@ float Camera::Aspect() const {
 }
 
 glm::mat4 Camera::View() const {
-    // The camera looks along its +z; the view space looks along -z.
+    // The camera looks along its +z; the view space looks along -z, with x
+    // along the camera's Right() and y along its Up(). (A right-handed lookAt
+    // would put forward x up, the camera's -Right(), on the screen's right
+    // and show the world mirrored.)
     const Transform& t = GetTransform();
-    glm::vec3 eye = t.Position();
-    return glm::lookAtRH(eye, eye + t.Forward(), t.Up());
+    glm::vec3 r = t.Right(), u = t.Up(), f = t.Forward(), eye = t.Position();
+    glm::mat4 v(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        v[i][0] = r[i];
+        v[i][1] = u[i];
+        v[i][2] = -f[i];
+    }
+    v[3][0] = -glm::dot(r, eye);
+    v[3][1] = -glm::dot(u, eye);
+    v[3][2] = glm::dot(f, eye);
+    return v;
 }
 
 glm::mat4 Camera::Projection() const {

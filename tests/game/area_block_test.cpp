@@ -54,10 +54,14 @@ TEST_F(AreaBlockTest, ANewGameGivesEveryAreaAFreshRecordAndClearsAreaOnesFirstEl
         ASSERT_TRUE(a->BlockHeap);
         EXPECT_EQ(Blocks()->BlockHeaps[static_cast<size_t>(n - 1)].Get(), a->BlockHeap.Get());
         // Neighbours within the group of four.
-        if (a->MyAreaData->GroupId == 1) EXPECT_FALSE(a->BindArea);
-        else EXPECT_EQ(a->BindArea.Get(), AreaAt(n - 1));
-        if (a->MyAreaData->GroupId == 4) EXPECT_FALSE(a->BindAreaBefore);
-        else EXPECT_EQ(a->BindAreaBefore.Get(), AreaAt(n + 1));
+        if (a->MyAreaData->GroupId == 1)
+            EXPECT_FALSE(a->BindArea);
+        else
+            EXPECT_EQ(a->BindArea.Get(), AreaAt(n - 1));
+        if (a->MyAreaData->GroupId == 4)
+            EXPECT_FALSE(a->BindAreaBefore);
+        else
+            EXPECT_EQ(a->BindAreaBefore.Get(), AreaAt(n + 1));
         ASSERT_EQ(a->Points.size(), 3u);
         for (const auto& p : a->Points) EXPECT_TRUE(p) << "lock points of every chamber exist";
     }
@@ -96,7 +100,8 @@ TEST_F(AreaBlockTest, DigOrderIsRowByRowWithColumnsInSlotOrder) {
             EXPECT_EQ(b->IsAreaLastBlock, i == 65);
             EXPECT_EQ(b->IsWaterWayLastBlock, i == 65 && n % 4 == 0);
             if (i > 0) {
-                const glm::vec3 p = b->GetTransform().Position(), q = a->blocks[i - 1]->GetTransform().Position();
+                const glm::vec3 p = b->GetTransform().Position(),
+                                q = a->blocks[i - 1]->GetTransform().Position();
                 EXPECT_TRUE(p.x < q.x || (p.x == q.x && p.z < q.z));
             }
         }
@@ -111,11 +116,11 @@ TEST_F(AreaBlockTest, DigOrderIsRowByRowWithColumnsInSlotOrder) {
 
 struct DigCase {
     const char* name;
-    int digs;               // tuning 90005
+    int digs;  // tuning 90005
     float progress, capacity;
     BLOCKSTATE after;
     float progressAfter, capacityAfter, truckGets;
-    bool failed;            // "挖掘失败"
+    bool failed;  // "挖掘失败"
 };
 
 TEST_F(AreaBlockTest, OneDig) {
@@ -124,7 +129,8 @@ TEST_F(AreaBlockTest, OneDig) {
         {"a share of a four-dig block", 4, 4, 11, BLOCKSTATE::WORKING, 3, 8.25f, 2.75f, false},
         {"the last share is clamped to what is left", 4, 1, 1, BLOCKSTATE::FINISHED, 0, 0, 1, false},
         {"no digs left", 4, 0, 11, BLOCKSTATE::FINISHED, 0, 11, 0, true},
-        {"a dig count below one counts as one (no division by zero)", 0, 1, 11, BLOCKSTATE::FINISHED, 0, 0, 11, false},
+        {"a dig count below one counts as one (no division by zero)", 0, 1, 11, BLOCKSTATE::FINISHED, 0, 0,
+         11, false},
     };
     BootMap();
     Area* a = AreaAt(2);
@@ -209,7 +215,8 @@ TEST_F(AreaBlockTest, ARestartMidAreaMakesThePartlyDugBlockWholeAndKeepsFinished
     Block* partly = a->blocks[2].Get();
     EXPECT_EQ(partly->Data().State, BLOCKSTATE::LOCK);
     EXPECT_FLOAT_EQ(partly->Data().Capacity, full);
-    EXPECT_FLOAT_EQ(partly->Data().Progress, GameEntry::MotionEffect()->GetCustomData(CustomDataID::钻机工作次数));
+    EXPECT_FLOAT_EQ(partly->Data().Progress,
+                    GameEntry::MotionEffect()->GetCustomData(CustomDataID::钻机工作次数));
     EXPECT_EQ(a->AreaState, AREASTATE::正在施工);
     // Area 1's first blocks are cleared again at this start, never below no soil.
     for (size_t i = 0; i < 11; ++i) EXPECT_GE(AreaAt(1)->blocks[i]->Data().Capacity, 0.0f) << i;
@@ -278,9 +285,12 @@ TEST_F(AreaBlockTest, StoredRecordsThatDoNotFitTheirAreaAreMendedNotReadPast) {
         EXPECT_EQ(AreaAt(n)->MyAreaData->myBlockDatas.size(), 66u);
         EXPECT_EQ(AreaAt(n)->blocks.size(), 66u);
     }
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the stored record of area 2 was mended: 10 block records"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the stored record of area 3 was mended: 80 block records"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the stored record of area 5 was mended: group position 9"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "the stored record of area 2 was mended: 10 block records"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "the stored record of area 3 was mended: 80 block records"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "the stored record of area 5 was mended: group position 9"));
     EXPECT_EQ(AreaAt(5)->MyAreaData->GroupId, 1);
     // The stored finished blocks are kept; the added ones are fresh.
     EXPECT_TRUE(AreaAt(2)->blocks[9]->CheckState_Finished());

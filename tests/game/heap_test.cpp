@@ -41,12 +41,10 @@ TEST_F(HeapTest, SoilIsCountedByKindAndStoredAtOnce) {
         float total, lv1, lv2, lv3;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 0},       // nothing unloaded: nothing changes, not even the counts
-        {-3, 1, 0, 0, 0, 0},      // nor a negative amount
-        {2.5f, 0, 2.5f, 1, 0, 0},
-        {1, 1, 3.5f, 1, 1, 0},
-        {1, 2, 4.5f, 1, 1, 1},
-        {1, 7, 5.5f, 1, 1, 1},    // a kind outside 0..2 adds soil but no unit
+        {0, 0, 0, 0, 0, 0},   // nothing unloaded: nothing changes, not even the counts
+        {-3, 1, 0, 0, 0, 0},  // nor a negative amount
+        {2.5f, 0, 2.5f, 1, 0, 0}, {1, 1, 3.5f, 1, 1, 0},
+        {1, 2, 4.5f, 1, 1, 1},    {1, 7, 5.5f, 1, 1, 1},  // a kind outside 0..2 adds soil but no unit
     };
     BlockHeap* h = Heap(2);
     for (const Case& c : cases) {
@@ -130,7 +128,8 @@ TEST_F(HeapTest, TheArmServesFinishedHeapsFirstThenTheAreaUnderWay) {
     Shape(1, AREASTATE::未开始);
     AreaAt(2)->AreaState = AREASTATE::正在施工;
     EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(2));
-    EXPECT_EQ(Blocks()->GetBlockHeap_Finished(), Heap(1)) << "the first finished area's heap, whatever its soil";
+    EXPECT_EQ(Blocks()->GetBlockHeap_Finished(), Heap(1))
+        << "the first finished area's heap, whatever its soil";
 
     // Finished heaps that still hold soil come first.
     Heap(1)->Data().Capacity = 5;

@@ -12,9 +12,9 @@
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/UIManager.h"
-#include "Game/Scripts/World/Factory.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIFossil.h"
+#include "Game/Scripts/World/Factory.h"
 #include "Game/Scripts/World/WaterWay.h"
 #include "MapFixture.h"
 #include "platform/physics/Colliders.h"
@@ -306,7 +306,8 @@ TEST_F(CoinPickingTest, APressOverAnInterfaceControlPicksNothing) {
          {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
           {{"type", "Image"}, {"color", "#FFFFFFFF"}},
           {{"type", "Button"}}}}};
-    engine::GameObject* control = engine::Assets::InstantiateJson(blocker, GameEntry::UI()->GetUIRoot(), "blocker");
+    engine::GameObject* control =
+        engine::Assets::InstantiateJson(blocker, GameEntry::UI()->GetUIRoot(), "blocker");
     Frames(1);
     Tap(centre);
     EXPECT_TRUE(coin->CanGet);
@@ -343,7 +344,8 @@ TEST_F(CoinPickingTest, TheCoinHitPointDoesNotReplaceTheTapReferenceOfAWaterway)
 
 TEST_F(MapManagerTest, TappingALockedBoothOpensItsPanelAndAnUnlockedOneDoesNothing) {
     BootMap();
-    std::vector<FossilBase*> booths = engine::Engine::Current().GetScene().FindObjectsOfType<FossilBase>(true);
+    std::vector<FossilBase*> booths =
+        engine::Engine::Current().GetScene().FindObjectsOfType<FossilBase>(true);
     ASSERT_FALSE(booths.empty());
     FossilBase* booth = booths.front();
     auto* box = booth->GetGameObject().GetComponent<engine::BoxCollider>();

@@ -39,8 +39,8 @@ TEST_F(PointTest, EveryAreaPointTheHeapsAndTheArmNeedExists) {
     log.Clear();
     for (int n = 1; n <= 24; ++n) {
         for (const std::string& name :
-             {engine::Cat("土块堆交互点", n), engine::Cat("土块堆交互点", n, "_", n), engine::Cat("土块堆存放点", n),
-              engine::Cat("运输车交互点", n), engine::Cat("机械臂定位点", n)})
+             {engine::Cat("土块堆交互点", n), engine::Cat("土块堆交互点", n, "_", n),
+              engine::Cat("土块堆存放点", n), engine::Cat("运输车交互点", n), engine::Cat("机械臂定位点", n)})
             EXPECT_NE(Points()->FindNode(name), nullptr) << name;
     }
     for (int w = 1; w <= 6; ++w)
@@ -97,7 +97,8 @@ TEST_F(PointTest, ARoadWithFortyCubesDeliveredShowsThemOnItsHiddenModel) {
     EXPECT_EQ(road->_cubes.size(), 40u);
     EXPECT_EQ(g->GetTransform().LocalScale(), glm::vec3(0.0f));
     ASSERT_TRUE(road->_cubes[39]);
-    EXPECT_EQ(road->_cubes[39]->GetGameObject().Parent(), parent) << "cubes lie beside the road, under its parent";
+    EXPECT_EQ(road->_cubes[39]->GetGameObject().Parent(), parent)
+        << "cubes lie beside the road, under its parent";
     EXPECT_EQ(road->_cubes[39]->GetTransform().Position(), road->GetCubePos(39));
 }
 

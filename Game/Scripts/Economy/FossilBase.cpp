@@ -7,6 +7,7 @@
 #include "platform/core/Services.h"
 
 bool FossilBase::IsUnLock() const {
-    GameDataManager* store = GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
+    GameDataManager* store =
+        GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
     return store->FossilUnLock(std::string(engine::EnumName(ID)));
 }

@@ -10,14 +10,18 @@ void FossilCoin::OnCreate(const std::string& poolName) {
     PoolObj::OnCreate(poolName);
     CanGet = true;
     if (auto* box = GetGameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
-    if (GetGameObject().ChildCount() > 0) GetGameObject().Child(0)->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    if (GetGameObject().ChildCount() > 0)
+        GetGameObject().Child(0)->GetTransform().SetLocalScale(glm::vec3(1.0f));
 }
 
 void FossilCoin::DelayRecycle() {
     engine::Ref<FossilCoin> self(this);
-    engine::Engine::Current().Delay(RecycleDelay, [self] {
-        if (FossilCoin* c = self.Get(); c && !c->InPool()) c->RecycleSelf(false);
-    }, self);
+    engine::Engine::Current().Delay(
+        RecycleDelay,
+        [self] {
+            if (FossilCoin* c = self.Get(); c && !c->InPool()) c->RecycleSelf(false);
+        },
+        self);
 }
 
 void FossilCoin::ShowPay(double value) {

@@ -63,7 +63,8 @@ void Area::Init(int index, int GroupId, int waterWayGroup) {
     BlockTransfroms.clear();
     for (BlockPos* p : self.GetComponentsInChildren<BlockPos>(true)) BlockTransfroms.emplace_back(p);
     if (BlockTransfroms.size() != kSlots)
-        engine::Log::Error(engine::Cat("区域", AreaNo, " has ", BlockTransfroms.size(), " block slots instead of ", kSlots));
+        engine::Log::Error(
+            engine::Cat("区域", AreaNo, " has ", BlockTransfroms.size(), " block slots instead of ", kSlots));
 
     std::optional<::MyAreaData> stored = GameEntry::GameData()->Area(AreaNo);
     WaterWay = self.Parent() ? self.Parent()->GetComponent<::WaterWay>() : nullptr;
@@ -98,9 +99,12 @@ void Area::Init(int index, int GroupId, int waterWayGroup) {
         ::Block* block = pool->CreateObj<::Block>("Block", &slot->GetGameObject());
         if (!block) continue;
         const int i = static_cast<int>(idx);
-        block->InitData(i, &m_Record.myBlockDatas[idx], [me] {
-            if (Area* a = me.Get()) a->SetData();
-        }, this, i);
+        block->InitData(
+            i, &m_Record.myBlockDatas[idx],
+            [me] {
+                if (Area* a = me.Get()) a->SetData();
+            },
+            this, i);
         block->IsGroupLastBlock = i >= 60 && i <= 65;
         block->IsWaterWayLastBlock = i == 65 && m_Record.GroupId == 4;
         block->IsAreaLastBlock = i == 65;
@@ -108,20 +112,27 @@ void Area::Init(int index, int GroupId, int waterWayGroup) {
         blocksPre.emplace_back(block);
     }
     // Dig order: larger world x first; at equal x, larger world z first.
-    std::stable_sort(blocksPre.begin(), blocksPre.end(), [](const engine::Ref<::Block>& a, const engine::Ref<::Block>& b) {
-        const glm::vec3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
-        if (pa.x != pb.x) return pa.x > pb.x;
-        return pa.z > pb.z;
-    });
+    std::stable_sort(blocksPre.begin(), blocksPre.end(),
+                     [](const engine::Ref<::Block>& a, const engine::Ref<::Block>& b) {
+                         const glm::vec3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
+                         if (pa.x != pb.x) return pa.x > pb.x;
+                         return pa.z > pb.z;
+                     });
     blocks = blocksPre;
 
     engine::Engine& e = engine::Engine::Current();
-    e.Delay(0.3, [me] {
-        if (Area* a = me.Get()) a->AfterBlocksPlaced();
-    }, me);
-    e.Delay(1.0, [me] {
-        if (Area* a = me.Get()) a->AfterOneSecond();
-    }, me);
+    e.Delay(
+        0.3,
+        [me] {
+            if (Area* a = me.Get()) a->AfterBlocksPlaced();
+        },
+        me);
+    e.Delay(
+        1.0,
+        [me] {
+            if (Area* a = me.Get()) a->AfterOneSecond();
+        },
+        me);
 
     WaterAreaInit();
 }
@@ -186,9 +197,12 @@ void Area::DoEvent(EventID eventID, const EventArgs& param) {
 void Area::ChangeAreaState() {
     ::Block* first = blocks.empty() ? nullptr : blocks.front().Get();
     ::Block* last = blocks.empty() ? nullptr : blocks.back().Get();
-    if (last && last->CheckState_Finished()) AreaState = AREASTATE::完工;
-    else if (first && first->Data().State != BLOCKSTATE::LOCK) AreaState = AREASTATE::正在施工;
-    else AreaState = AREASTATE::未开始;
+    if (last && last->CheckState_Finished())
+        AreaState = AREASTATE::完工;
+    else if (first && first->Data().State != BLOCKSTATE::LOCK)
+        AreaState = AREASTATE::正在施工;
+    else
+        AreaState = AREASTATE::未开始;
 }
 
 void Area::ChangeAreaObjs() {
@@ -203,7 +217,8 @@ void Area::ChangeAreaObjs() {
         case AREASTATE::完工:
             if (slab) slab->SetActive(false);
             if (::BlockHeap* heap = BlockHeap.Get(); heap && heap->Data().Capacity <= 0)
-                GameEntry::Event()->Send(EventID::WaterWayRefresh, EventArgs{m_Record.GroupId, WaterWayGroup});
+                GameEntry::Event()->Send(EventID::WaterWayRefresh,
+                                         EventArgs{m_Record.GroupId, WaterWayGroup});
             break;
     }
 }
@@ -214,15 +229,25 @@ void Area::SetData() {
 
 float Area::PassSpeed() const {
     const bool upper = WaterWay && WaterWay->ID > 2;
-    const StudyData* study =
-        GameEntry::Data()->GetStudyData(upper ? StudyID::三到六条水闸的过闸速度 : StudyID::一到三条水闸的过闸速度);
+    const StudyData* study = GameEntry::Data()->GetStudyData(upper ? StudyID::三到六条水闸的过闸速度
+                                                                   : StudyID::一到三条水闸的过闸速度);
     const double bonus = study ? study->CurBuff() : 0.0;
     const double t = GameEntry::MotionEffect()->WaterUpTime - bonus;
     return t <= 0 ? 0.1f : static_cast<float>(t);
 }
 
-bool Area::IsCompletedReward() const { return GameEntry::GameData()->AreaCompleteReward(AreaNo); }
-void Area::SetIsCompletedReward(bool value) { GameEntry::GameData()->SetAreaCompleteReward(AreaNo, value); }
-float Area::AreaReward() const { return GameEntry::GameData()->AreaReward(AreaNo); }
-void Area::SetAreaReward(float value) { GameEntry::GameData()->SetAreaReward(AreaNo, value); }
-void Area::DoStartReward(float value) { SetAreaReward(AreaReward() - value); }
+bool Area::IsCompletedReward() const {
+    return GameEntry::GameData()->AreaCompleteReward(AreaNo);
+}
+void Area::SetIsCompletedReward(bool value) {
+    GameEntry::GameData()->SetAreaCompleteReward(AreaNo, value);
+}
+float Area::AreaReward() const {
+    return GameEntry::GameData()->AreaReward(AreaNo);
+}
+void Area::SetAreaReward(float value) {
+    GameEntry::GameData()->SetAreaReward(AreaNo, value);
+}
+void Area::DoStartReward(float value) {
+    SetAreaReward(AreaReward() - value);
+}

@@ -22,7 +22,9 @@ int DigCount() {
 }
 
 // Takes a block's full soil off once, never below nothing.
-void TakeWholeBlock(MyBlockData& d) { d.Capacity = std::max(0.0f, d.Capacity - d.MaxCapacity); }
+void TakeWholeBlock(MyBlockData& d) {
+    d.Capacity = std::max(0.0f, d.Capacity - d.MaxCapacity);
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ void Block::DoEvent(EventID eventID, const EventArgs& param) {
         RefreshState();
     } else if (eventID == EventID::BlockGetActionPos) {
         ::Area* a = Area.Get();
-        if (a && ID >= 0 && static_cast<size_t>(ID) < a->ActionPos.size()) TargetPos = a->ActionPos[static_cast<size_t>(ID)];
+        if (a && ID >= 0 && static_cast<size_t>(ID) < a->ActionPos.size())
+            TargetPos = a->ActionPos[static_cast<size_t>(ID)];
     }
 }
 
@@ -175,9 +178,13 @@ bool Block::CheckState_Lock() const {
     return Data().State == BLOCKSTATE::LOCK || Data().State == BLOCKSTATE::WORKING;
 }
 
-bool Block::CheckState_Finished() const { return Data().State == BLOCKSTATE::FINISHED; }
+bool Block::CheckState_Finished() const {
+    return Data().State == BLOCKSTATE::FINISHED;
+}
 
-std::string_view Block::GetBlockProgress() const { return engine::EnumName(BlockStage); }
+std::string_view Block::GetBlockProgress() const {
+    return engine::EnumName(BlockStage);
+}
 
 // ---------------------------------------------------------------------------
 // The dig animation.

@@ -20,9 +20,12 @@ void BlockHeap::Init(int id, BlockHeapData* data, ::Area* area) {
     TransportTruckActionPos = points->FindNode(engine::Cat("运输车交互点", n));
     GetAction();
     engine::Ref<BlockHeap> self(this);
-    engine::Engine::Current().Delay(1.4, [self] {
-        if (self) self->RefreshStateObjs();
-    }, self);
+    engine::Engine::Current().Delay(
+        1.4,
+        [self] {
+            if (self) self->RefreshStateObjs();
+        },
+        self);
 }
 
 void BlockHeap::GetAction() {

@@ -17,10 +17,18 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
-int BlockManager::CurHireArea() const { return GameEntry::GameData()->HireArea(); }
-void BlockManager::SetCurHireArea(int value) { GameEntry::GameData()->SetHireArea(value); }
-bool BlockManager::ShowSea() const { return GameEntry::GameData()->Sea(); }
-void BlockManager::SetShowSea(bool value) { GameEntry::GameData()->SetSea(value); }
+int BlockManager::CurHireArea() const {
+    return GameEntry::GameData()->HireArea();
+}
+void BlockManager::SetCurHireArea(int value) {
+    GameEntry::GameData()->SetHireArea(value);
+}
+bool BlockManager::ShowSea() const {
+    return GameEntry::GameData()->Sea();
+}
+void BlockManager::SetShowSea(bool value) {
+    GameEntry::GameData()->SetSea(value);
+}
 
 void BlockManager::Init() {
     engine::GameObject& root = GetGameObject();
@@ -50,13 +58,16 @@ void BlockManager::Init() {
 
     engine::Engine& e = engine::Engine::Current();
     engine::Ref<engine::Object> self(this);
-    e.Delay(1.0, [this] { AfterOneSecond(); }, self);
-    e.Delay(2.0, [this] { AfterTwoSeconds(); }, self);
+    e.Delay(
+        1.0, [this] { AfterOneSecond(); }, self);
+    e.Delay(
+        2.0, [this] { AfterTwoSeconds(); }, self);
 
     if (engine::GameObject* sea = SeaObj.Get()) {
         MotionEffectManager* tuning = GameEntry::MotionEffect();
         const bool raised = ShowSea();
-        const float y = tuning->GetCustomData(raised ? CustomDataID::海面上升的y轴坐标 : CustomDataID::海面初始的y轴坐标);
+        const float y =
+            tuning->GetCustomData(raised ? CustomDataID::海面上升的y轴坐标 : CustomDataID::海面初始的y轴坐标);
         glm::vec3 p = sea->GetTransform().LocalPosition();
         p.y = y;
         sea->GetTransform().SetLocalPosition(p);
@@ -130,7 +141,8 @@ int BlockManager::GetWaterWayIsOpen() const {
 }
 
 namespace {
-void ShowEntry(const std::vector<engine::Ref<engine::GameObject>>& list, int index, bool show, const char* what) {
+void ShowEntry(const std::vector<engine::Ref<engine::GameObject>>& list, int index, bool show,
+               const char* what) {
     if (index < 0 || static_cast<size_t>(index) >= list.size() || !list[static_cast<size_t>(index)]) {
         engine::Log::Warning(engine::Cat("the map has no ", what, " entry ", index));
         return;
@@ -181,17 +193,26 @@ void BlockManager::PlaceInBlockHeapArea(BlockHeap* blockHeap, float capacity, in
     d.Capacity += capacity;
     d.CurSaveType = type;
     switch (type) {
-        case 0: d.Capacity_Lv1 += 1; break;
-        case 1: d.Capacity_Lv2 += 1; break;
-        case 2: d.Capacity_Lv3 += 1; break;
-        default: break;
+        case 0:
+            d.Capacity_Lv1 += 1;
+            break;
+        case 1:
+            d.Capacity_Lv2 += 1;
+            break;
+        case 2:
+            d.Capacity_Lv3 += 1;
+            break;
+        default:
+            break;
     }
     // Stored at once, so the soil survives the game being killed.
     if (Area* a = blockHeap->Area.Get()) a->SetData();
 }
 
 namespace {
-bool Started(const Area* a) { return a && a->AreaState != AREASTATE::未开始; }
+bool Started(const Area* a) {
+    return a && a->AreaState != AREASTATE::未开始;
+}
 }  // namespace
 
 BlockHeap* BlockManager::GetBlockHeap() const {
@@ -230,7 +251,8 @@ BlockHeap* BlockManager::GetBlockHeap() const {
 
 BlockHeap* BlockManager::GetBlockHeap_Finished() const {
     for (const auto& h : BlockHeaps)
-        if (BlockHeap* heap = h.Get(); heap && heap->Area && heap->Area->AreaState == AREASTATE::完工) return heap;
+        if (BlockHeap* heap = h.Get(); heap && heap->Area && heap->Area->AreaState == AREASTATE::完工)
+            return heap;
     return GetBlockHeap();
 }
 

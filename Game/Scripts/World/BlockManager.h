@@ -23,10 +23,10 @@ class BlockManager : public SceneComponent_Ex {
     static constexpr int kBlocksPerGroup = 4 * kBlocksPerArea;
 
     // --- Fields --------------------------------------------------------------
-    std::vector<engine::Ref<Block>> Blocks;  // area by area, slot order within an area
-    std::vector<engine::Ref<engine::GameObject>> AreaObj;  // by area number (entry 0 unused)
-    std::vector<engine::Ref<engine::GameObject>> WallObj;  // by waterway ID
-    std::vector<engine::Ref<BlockHeap>> BlockHeaps;        // area order (filled by the areas)
+    std::vector<engine::Ref<Block>> Blocks;                   // area by area, slot order within an area
+    std::vector<engine::Ref<engine::GameObject>> AreaObj;     // by area number (entry 0 unused)
+    std::vector<engine::Ref<engine::GameObject>> WallObj;     // by waterway ID
+    std::vector<engine::Ref<BlockHeap>> BlockHeaps;           // area order (filled by the areas)
     std::vector<engine::Ref<engine::GameObject>> CanalLocks;  // by waterway group
     std::vector<engine::Ref<Area>> Areas;
     std::vector<engine::Ref<Area>> WaterAreas;  // the areas with GroupId 1

@@ -26,7 +26,8 @@ void Factory::TurnValve(std::function<void()> then) {
         return;
     }
     engine::Transform& t = valve->GetTransform();
-    engine::TweenRotate(t, t.LocalEulerAngles() + WaterValveRotate, WaterValveRotateTime, engine::RotateMode::Fast)
+    engine::TweenRotate(t, t.LocalEulerAngles() + WaterValveRotate, WaterValveRotateTime,
+                        engine::RotateMode::Fast)
         .SetEase(engine::Ease::Linear)
         .OnComplete(std::move(then));
 }
@@ -56,6 +57,9 @@ void Factory::WaterEffect() {
         engine::TweenScaleZ(t, 0.874f, 1.5f);
     }
     engine::Engine::Current().Delay(
-        0.5, [] { GameEntry::Event()->Send(EventID::WaterWayRefresh, EventArgs{4, 0}); },
+        0.5,
+        [] {
+            GameEntry::Event()->Send(EventID::WaterWayRefresh, EventArgs{4, 0});
+        },
         engine::Ref<engine::Object>(this));
 }

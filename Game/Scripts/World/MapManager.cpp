@@ -42,13 +42,16 @@ void MapManager::OnServiceInit() {
     if (engine::GameObject* f = FactoryObj.Get()) f->SetActive(FactoryUnLock());
 }
 
-void MapManager::Awake() { SceneComponent_Ex::Awake(); }
+void MapManager::Awake() {
+    SceneComponent_Ex::Awake();
+}
 
 void MapManager::CollectBuildings() {
     AllBuildingBase.clear();
     std::vector<RoughBase*> found = GetGameObject().GetComponentsInChildren<RoughBase>(true);
     // Equal ids keep their hierarchy order.
-    std::stable_sort(found.begin(), found.end(), [](RoughBase* a, RoughBase* b) { return a->ID() < b->ID(); });
+    std::stable_sort(found.begin(), found.end(),
+                     [](RoughBase* a, RoughBase* b) { return a->ID() < b->ID(); });
     AllBuildingBase.reserve(found.size());
     for (RoughBase* r : found) AllBuildingBase.emplace_back(r);
 }
@@ -59,7 +62,8 @@ void MapManager::Init() {
     engine::Log::Info("Delay");
     // A one-second pause whose callback does nothing: kept so the start-up
     // keeps its timer, which tests and the log follow.
-    engine::Engine::Current().Delay(1.0, [] {}, engine::Ref<engine::Object>(this));
+    engine::Engine::Current().Delay(
+        1.0, [] {}, engine::Ref<engine::Object>(this));
     engine::Log::Info("Delay2");
     GameEntry::Block = engine::GetService<BlockManager>();
     GameEntry::Block->Init();
@@ -73,8 +77,10 @@ void MapManager::Update() {
     engine::Input& in = engine::Input::Get();
     if (in.KeyDownThisFrame(engine::Key::Backspace))
         engine::Engine::Current().SetTimeScale(engine::Time::Scale() >= 29.9 ? 1.0 : 30.0);
-    if (in.PointerDownThisFrame()) Press();
-    else if (in.PointerUpThisFrame()) Release();
+    if (in.PointerDownThisFrame())
+        Press();
+    else if (in.PointerUpThisFrame())
+        Release();
 }
 
 void MapManager::CheckAllBuilt() {
@@ -184,7 +190,8 @@ void MapManager::CollectCoins() {
         if (!coin || !coin->CanGet) continue;
         total += coin->Revenue;
         ++collected;
-        if (engine::BoxCollider* box = coin->GetGameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+        if (engine::BoxCollider* box = coin->GetGameObject().GetComponent<engine::BoxCollider>())
+            box->SetEnabled(false);
         coin->CanGet = false;
         engine::GameObject& g = coin->GetGameObject();
         if (g.ChildCount() == 0) {
@@ -248,8 +255,10 @@ void MapManager::ClearSelection() {
 void MapManager::DoEvent(EventID eventID, const EventArgs& param) {
     SceneComponent_Ex::DoEvent(eventID, param);
     if (eventID == EventID::Guide_WaterValve) {
-        if (Factory* f = GetFactory()) f->PlayValveSequence();
-        else engine::Log::Warning("the valve sequence has no factory to run on");
+        if (Factory* f = GetFactory())
+            f->PlayValveSequence();
+        else
+            engine::Log::Warning("the valve sequence has no factory to run on");
     }
 }
 
@@ -268,7 +277,9 @@ RoughBase* MapManager::GetBuilding(std::string_view ID) {
 int MapManager::GetCompleteBuildingNum() const {
     int n = 0;
     for (const auto& ref : AllBuildingBase)
-        if (RoughBase* r = ref.Get(); r && r->IsCompleted() && r->GetGameObject().GetComponent<BuildingBase>()) ++n;
+        if (RoughBase* r = ref.Get();
+            r && r->IsCompleted() && r->GetGameObject().GetComponent<BuildingBase>())
+            ++n;
     return n;
 }
 
@@ -279,7 +290,9 @@ RoughBase* MapManager::GetNotCompleteBuilding() {
     return nullptr;
 }
 
-bool MapManager::FactoryUnLock() const { return GameEntry::GameData() && GameEntry::GameData()->Fatory(); }
+bool MapManager::FactoryUnLock() const {
+    return GameEntry::GameData() && GameEntry::GameData()->Fatory();
+}
 
 void MapManager::SetFactoryUnLock(bool value) {
     if (GameEntry::GameData()) GameEntry::GameData()->SetFatory(value);
@@ -301,7 +314,8 @@ void MapObj::OnCreate(const std::string& poolName) {
     PoolObj::OnCreate(poolName);
     GetTransform().SetLocalScale(glm::vec3(5.0f));
     GameEntry::Point()->RescanGraphs();
-    engine::Engine::Current().Delay(0.5, [] {}, engine::Ref<engine::Object>(this));
+    engine::Engine::Current().Delay(
+        0.5, [] {}, engine::Ref<engine::Object>(this));
     engine::Log::Info("Create");
     GameEntry::Map = engine::GetService<MapManager>();
     GameEntry::Map->Init();

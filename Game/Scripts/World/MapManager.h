@@ -7,11 +7,10 @@
 // marks what lies under the pointer (several kinds may be marked by one press);
 // the release acts on the marks and clears them. A press that begins over an
 // interface control is ignored.
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "Game/Scripts/Frame/PoolObj.h"
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
@@ -105,7 +104,7 @@ private:
     bool _isHitArea = false;
     bool _isHitCoin = false;
     bool _isHitBooth = false;
-    glm::vec3 _clickPos{0.0f};  // tap reference of the press (buildings, waterways, booths)
+    glm::vec3 _clickPos{0.0f};    // tap reference of the press (buildings, waterways, booths)
     glm::vec3 _coinHitPos{0.0f};  // where the coin ray hit: centre of the pick-up sphere
     bool warnedShortList_ = false;
 };

@@ -62,4 +62,6 @@ glm::vec3 PointManager::NodePosition(std::string_view name, glm::vec3 fallback) 
     return fallback;
 }
 
-void PointManager::RescanGraphs() { engine::Engine::Current().Get<engine::NavSystem>().Rescan(); }
+void PointManager::RescanGraphs() {
+    engine::Engine::Current().Get<engine::NavSystem>().Rescan();
+}

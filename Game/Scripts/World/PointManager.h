@@ -8,12 +8,11 @@
 // finds nodes: the PointNodes of the active objects under the manager, in
 // hierarchy order. Found names are cached; a missing name is logged every time
 // it is asked for and gives none, so every caller must test the result.
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Enum.h"
 #include "platform/core/Scene.h"
@@ -21,7 +20,8 @@
 class PointNode;
 
 // The navigation-graph selector of an agent: its value is the graph number.
-#define PATHRANGE_MEMBERS(X) X(All, -1) X(外围, 0) X(城镇, 1) X(运输车1, 2) X(运输车2, 3) X(运输车3, 4) X(运输车4, 5)
+#define PATHRANGE_MEMBERS(X) \
+    X(All, -1) X(外围, 0) X(城镇, 1) X(运输车1, 2) X(运输车2, 3) X(运输车3, 4) X(运输车4, 5)
 ENGINE_ENUM(PathRange, int, PATHRANGE_MEMBERS)
 
 // The graph mask of a range: one bit for a graph, every bit for All.

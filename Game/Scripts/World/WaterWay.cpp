@@ -27,12 +27,21 @@ void WaterWay::Init() {
         if (g) g->GetGameObject().SetActive(open);
 
     if (Areas.size() >= 4 && Areas[3])
-        if (WaterWayTips* tips = GameEntry::Pool()->CreateObj<WaterWayTips>("WaterWayTips", &Areas[3]->GetGameObject()))
+        if (WaterWayTips* tips =
+                GameEntry::Pool()->CreateObj<WaterWayTips>("WaterWayTips", &Areas[3]->GetGameObject()))
             tips->Init(this, [] {});
     OpenInit = IsOpenUp = open;
 }
 
-float WaterWay::WaterWayReward() const { return GameEntry::GameData()->WaterWayReward(ID); }
-void WaterWay::SetWaterWayReward(float value) { GameEntry::GameData()->SetWaterWayReward(ID, value); }
-bool WaterWay::WaterWayIsUnlock() const { return GameEntry::GameData()->WaterWayIsUnlock(ID); }
-void WaterWay::SetWaterWayIsUnlock(bool value) { GameEntry::GameData()->SetWaterWayIsUnlock(ID, value); }
+float WaterWay::WaterWayReward() const {
+    return GameEntry::GameData()->WaterWayReward(ID);
+}
+void WaterWay::SetWaterWayReward(float value) {
+    GameEntry::GameData()->SetWaterWayReward(ID, value);
+}
+bool WaterWay::WaterWayIsUnlock() const {
+    return GameEntry::GameData()->WaterWayIsUnlock(ID);
+}
+void WaterWay::SetWaterWayIsUnlock(bool value) {
+    GameEntry::GameData()->SetWaterWayIsUnlock(ID, value);
+}
