@@ -36,7 +36,7 @@ def truck():
     for t in range(4):
         length = 4.0 + 0.4 * t
         skin_nodes.append({"name": f"Skin{t}", "active": t == 0, "components": [
-            {"type": "Animator", "Controller": "TransportTruck"}], "children": [
+            {"type": "Animator", "Controller": "TransportTruckSkin"}], "children": [
             {"name": "Body", "position": [0, 0.8, 0], "components": [mesh("Cube", [2.0, 1.0, length], SKIN_COLOURS[t])]},
             {"name": "Cab", "position": [0, 1.7, length / 2 - 0.6], "components": [mesh("Cube", [1.8, 1.0, 1.1], "#3B4A5A")]},
             {"name": "Bed", "position": [0, 1.4, -0.5], "components": [mesh("Cube", [1.9, 0.3, length - 1.4], "#5A5A5A")]},

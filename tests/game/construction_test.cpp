@@ -1,0 +1,603 @@
+// Construction over the shipped map: soil to cubes on a transport truck, the
+// build routine's counting, buildings and roads (restore, completion, the
+// recycling pass, rewards on the wall clock, truck stops), the truck's layer,
+// speed and look-ahead, the fleet, the mended task edges, and one load followed
+// from the drill's stroke to the building's stored index.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "Game/Scripts/Ads/AdsManager.h"
+#include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Economy/CubeInfo.h"
+#include "Game/Scripts/Economy/TaskManager.h"
+#include "Game/Scripts/Frame/DataManager.h"
+#include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Vehicles/DrillTruck.h"
+#include "Game/Scripts/Vehicles/MechanicalArm.h"
+#include "Game/Scripts/Vehicles/Tasks/新运输车Tasks.h"
+#include "Game/Scripts/Vehicles/TransportTruck.h"
+#include "Game/Scripts/Vehicles/TransportTruckManager.h"
+#include "Game/Scripts/World/BlockHeap.h"
+#include "Game/Scripts/World/BlockManager.h"
+#include "Game/Scripts/World/MapManager.h"
+#include "Game/Scripts/World/PointManager.h"
+#include "Game/Scripts/World/PointNode.h"
+#include "Game/Scripts/World/Road.h"
+#include "GameFixture.h"
+#include "Game/Scripts/World/Area.h"
+#include "platform/anim/Animator.h"
+#include "platform/bt/BehaviorTree.h"
+#include "platform/core/WallClock.h"
+
+namespace {
+
+class ConstructionTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        MotionEffectManager::ForceGuidesOff(true);
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        MotionEffectManager::ForceGuidesOff(false);
+    }
+
+    // Boots and runs until the map's deferred start-up has run.
+    void BootWorld() {
+        Boot();
+        ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
+        ASSERT_TRUE(GameEntry::Map);
+        EnsureArm();
+    }
+    // The map's mechanical arm; one is built here (as the digging tests do)
+    // while the map asset carries only the arm's empty object.
+    void EnsureArm() {
+        BlockManager* blocks = GameEntry::Block;
+        if (blocks->Arm) return;
+        engine::Scene& scene = session->GetEngine().GetScene();
+        engine::GameObject* obj = scene.CreateObject("TestArm");
+        obj->AddComponent<engine::Animator>()->SetController("MechanicalArm");
+        MechanicalArm* arm = obj->AddComponent<MechanicalArm>();
+        obj->AddComponent<MechanicalArmAnimController>()->Arm = engine::Ref<MechanicalArm>(arm);
+        engine::GameObject* work = scene.CreateObject("WorkPos", obj);
+        work->GetTransform().SetLocalPosition({3, 0, 0});
+        arm->WorkPos = engine::Ref<engine::GameObject>(work);
+        blocks->Arm = engine::Ref<MechanicalArm>(arm);
+        blocks->SetArmPos();
+        if (BlockHeap* heap = arm->BlockHeap.Get()) {
+            if (Area* area = heap->Area.Get()) {
+                if (PointNode* at = GameEntry::Point()->FindNode(engine::Cat("机械臂定位点", area->AreaNo)))
+                    obj->GetTransform().SetPosition(at->GetTransform().Position());
+            }
+        }
+    }
+    // The same, with the fleet held at zero so that only the test's trucks run.
+    void BootQuiet() {
+        BootWorld();
+        GameEntry::GameData()->SetStudyLv("雇佣", 0);
+    }
+    static TransportTruckManager* Fleet() { return GameEntry::TransportTruck(); }
+    // A truck whose tree is off, for driving its operations one by one.
+    static TransportTruck* StillTruck() {
+        TransportTruck* t = Fleet()->CreateTransportTruck();
+        if (!t) return nullptr;
+        t->Behavior()->SetEnabled(false);
+        t->NeedRayCast = false;
+        return t;
+    }
+    static std::vector<BuildingBase*> Buildings() {
+        std::vector<BuildingBase*> out;
+        for (const auto& r : GameEntry::Map->AllBuildingBase)
+            if (auto* b = dynamic_cast<BuildingBase*>(r.Get())) out.push_back(b);
+        return out;
+    }
+    static BuildingBase* BuildingNamed(const std::string& name) {
+        for (BuildingBase* b : Buildings())
+            if (b->Name == name) return b;
+        return nullptr;
+    }
+    static BuildingBase* FirstOpenBuilding() {
+        for (BuildingBase* b : Buildings())
+            if (!b->IsCompleted() && b->MaxCount() > 30) return b;
+        return nullptr;
+    }
+    static void SetTuning(CustomDataID id, float value) {
+        for (auto& d : GameEntry::MotionEffect()->customDatas)
+            if (d.DataName == engine::EnumName(id)) d.DataValue = value;
+    }
+    static glm::vec3 PointPos(const std::string& name) {
+        PointNode* p = GameEntry::Point()->FindNode(name);
+        return p ? p->GetTransform().Position() : glm::vec3(NAN);
+    }
+    static size_t ActiveCubes(const RoughBase& b) {
+        size_t n = 0;
+        for (const auto& c : b._cubes)
+            if (c && !c->InPool()) ++n;
+        return n;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Soil to cubes
+
+struct SoilCase {
+    float load;
+    int ratio;
+    int counter;
+    int cubeCount;
+    std::vector<int> counted;  // flight numbers (from 1) that count a cube
+    float remaining;
+    int counterAfter;
+};
+
+TEST_F(ConstructionTest, SoilBecomesCubesAndEveryRPlusOnethFlightCounts) {
+    BootQuiet();
+    const std::vector<SoilCase> cases = {
+        {3.0f, 2, 0, 6, {3, 6}, -3.0f, 0},  // the last R - 1 flights count too
+        {0.9f, 2, 0, 0, {}, 0.0f, 0},       // no whole unit: nothing flies, the rest is dropped
+        {3.9f, 1, 0, 3, {2}, 0.0f, 1},      // a remainder of 0.9 is dropped at the end
+        {5.0f, 3, 2, 15, {2, 6, 10, 14, 15}, -10.0f, 1},  // the counter carries over from the last load
+        {10.0f, 2, 0, 20, {3, 6, 9, 12, 15, 18, 20}, -10.0f, 2},
+        {2.0f, 2, 1, 4, {2, 4}, -2.0f, 2},
+    };
+    TransportTruck* t = StillTruck();
+    ASSERT_NE(t, nullptr);
+    for (const SoilCase& c : cases) {
+        SCOPED_TRACE(engine::Cat("load ", c.load, ", ratio ", c.ratio, ", counter ", c.counter));
+        BuildingBase* b = FirstOpenBuilding();
+        ASSERT_NE(b, nullptr);
+        SetTuning(CustomDataID::运输车与方块的倍率, static_cast<float>(c.ratio));
+        t->curCapacity = c.load;
+        t->CubeNeedCount = c.counter;
+        t->CreateCube(1);
+        ASSERT_FALSE(t->RockCubeobjs.empty());
+        const int before = b->Index();
+        t->Init(b);
+        EXPECT_EQ(t->CubeCount, c.cubeCount);
+        std::vector<int> counted;
+        int launched = t->FlightsLaunched, hits = t->FlightsCounted;
+        const int launchedBefore = launched;
+        auto note = [&] {
+            if (t->FlightsLaunched == launched) return;
+            ASSERT_EQ(t->FlightsLaunched, launched + 1) << "one flight per interval";
+            if (t->FlightsCounted != hits) counted.push_back(t->FlightsLaunched - launchedBefore);
+            launched = t->FlightsLaunched;
+            hits = t->FlightsCounted;
+        };
+        t->Build();  // the first flight leaves at once
+        note();
+        for (int frame = 0; frame < 2000 && !t->IsFinishedBuild; ++frame) {
+            Frames(1);
+            note();
+        }
+        ASSERT_TRUE(t->IsFinishedBuild);
+        EXPECT_EQ(t->FlightsLaunched - launchedBefore, c.cubeCount);
+        EXPECT_EQ(counted, c.counted);
+        EXPECT_FLOAT_EQ(t->curCapacity, c.remaining);
+        EXPECT_FALSE(t->curCapacity > 0 && t->curCapacity < 1) << "a part of a unit must not keep the truck loaded";
+        EXPECT_EQ(t->CubeNeedCount, c.counterAfter);
+        EXPECT_EQ(b->Index(), before + static_cast<int>(c.counted.size()));
+        EXPECT_EQ(GameEntry::GameData()->BuildingIndex(b->Name), b->Index());
+        EXPECT_TRUE(t->RockCubeobjs.empty()) << "the load cubes go back to their pool";
+    }
+    // Every flight lands: the building shows one cube object per landing.
+    Seconds(2);
+    EXPECT_GT(ActiveCubes(*FirstOpenBuilding()), 0u);
+}
+
+TEST_F(ConstructionTest, BuildEndsWhenTheBuildingCompletesAndTheTruckKeepsTheRest) {
+    BootQuiet();
+    SetTuning(CustomDataID::运输车与方块的倍率, 2);
+    TransportTruck* t = StillTruck();
+    BuildingBase* b = FirstOpenBuilding();
+    ASSERT_TRUE(t && b);
+    b->SetIndex(b->MaxCount() - 2);
+    t->curCapacity = 10;
+    t->CubeNeedCount = 0;
+    t->Init(b);
+    t->Build();
+    ASSERT_TRUE(session->RunUntil([t] { return t->IsFinishedBuild; }, 10.0));
+    EXPECT_TRUE(b->IsCompleted());
+    EXPECT_EQ(b->Index(), b->MaxCount());
+    EXPECT_LT(t->FlightsLaunched, 20);
+    EXPECT_GT(t->curCapacity, 1.0f) << "the rest of the load stays for the next building";
+}
+
+TEST_F(ConstructionTest, RatioBelowOneIsTakenAsOneSoALoadStillBuilds) {
+    BootQuiet();
+    SetTuning(CustomDataID::运输车与方块的倍率, 0.5f);
+    EXPECT_EQ(TransportTruck::CubeRatio(), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "运输车与方块的倍率"));
+    TransportTruck* t = StillTruck();
+    t->curCapacity = 4;
+    t->Init(FirstOpenBuilding());
+    EXPECT_EQ(t->CubeCount, 4);
+}
+
+// ---------------------------------------------------------------------------
+// Buildings
+
+TEST_F(ConstructionTest, RestoreShowsPlacedCubesAndCompletedBuildingsWithoutEffect) {
+    MarkFirstTutorialDone();
+    store.SetInt("建筑1_Index", 7);
+    store.SetInt("建筑2_Complete", 1);
+    BootWorld();
+    BuildingBase* b1 = BuildingNamed("建筑1");
+    BuildingBase* b2 = BuildingNamed("建筑2");
+    ASSERT_TRUE(b1 && b2 && b1->Data);
+    ASSERT_EQ(b1->_cubes.size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        CubeInfo* c = b1->_cubes[i].Get();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->GetGameObject().Name(), std::to_string(b1->Data->Cubes[i].Index));
+        EXPECT_EQ(c->GetGameObject().Parent()->Name(), b1->Data->Cubes[i].LayerName);
+        EXPECT_EQ(c->GetGameObject().Parent()->Parent(), b1->_objRootNode.Get());
+    }
+    EXPECT_EQ(b1->_objComplete->GetTransform().LocalScale(), glm::vec3(0.0f));
+    EXPECT_TRUE(b2->_cubes.empty());
+    EXPECT_NE(b2->_objComplete->GetTransform().LocalScale(), glm::vec3(0.0f));
+    EXPECT_FALSE(b2->_objRootNode->ActiveSelf());
+    EXPECT_EQ(audio.CountSound("YX_Builded"), 0u) << "no completion show at start-up";
+    EXPECT_TRUE(b2->IsCompletedReward()) << "no countdown running: the reward is ready at start";
+    EXPECT_EQ(b1->TheLayer, RoughBase::LayerOfHeight(b1->GetTransform().Position().y));
+}
+
+TEST_F(ConstructionTest, LastCubeCompletesOnceWithRewardTaskCountAndShow) {
+    BootQuiet();
+    BuildingBase* b = FirstOpenBuilding();
+    ASSERT_NE(b, nullptr);
+    b->SetIndex(b->MaxCount() - 1);
+    const size_t sounds = audio.CountSound("YX_Builded");
+    EXPECT_EQ(b->AddOneCube(), b->MaxCount() - 1);
+    EXPECT_TRUE(b->IsCompleted());
+    EXPECT_TRUE(store.GetInt("" + b->Name + "_Complete", 0) == 1);
+    EXPECT_TRUE(b->IsCompletedReward());
+    EXPECT_EQ(GameEntry::Task()->BuildingCompleteNum(), GameEntry::Map->GetCompleteBuildingNum());
+    EXPECT_EQ(audio.CountSound("YX_Builded"), sounds + 1);
+    EXPECT_TRUE(b->_objComplete->ActiveSelf());
+    EXPECT_EQ(b->AddOneCube(), b->MaxCount()) << "a completed building counts nothing more";
+    EXPECT_EQ(b->Index(), b->MaxCount());
+    EXPECT_FALSE(GameEntry::GameData()->Build2Completed());
+
+    BuildingBase* eleven = BuildingNamed("建筑11");
+    ASSERT_NE(eleven, nullptr);
+    eleven->SetIndex(eleven->MaxCount() - 1);
+    eleven->AddOneCube();
+    EXPECT_TRUE(GameEntry::GameData()->Build2Completed());
+}
+
+TEST_F(ConstructionTest, LateLandingsStartOneRecyclingPassAndAClaimInItIsPaidOnce) {
+    BootQuiet();
+    BuildingBase* b = FirstOpenBuilding();
+    ASSERT_NE(b, nullptr);
+    b->SetIndex(b->MaxCount() - 1);
+    for (int i = 0; i < 25; ++i) b->CreateByIndex(i % b->MaxCount());
+    ASSERT_EQ(b->_cubes.size(), 25u);
+    b->AddOneCube();  // completes: the reward is ready
+    ASSERT_TRUE(b->IsCompletedReward());
+    const size_t sounds = audio.CountSound("YX_Builded");
+    // Three flights still in the air land on the completed building.
+    b->CreateByIndex(0);
+    b->CreateByIndex(1);
+    b->CreateByIndex(2);
+    EXPECT_TRUE(b->IsRecycling());
+    EXPECT_EQ(b->_cubes.size(), 15u);
+    // The player claims the reward while the pass runs.
+    b->DoStartReward();
+    std::vector<size_t> left;
+    for (int f = 0; f < 10 && b->IsRecycling(); ++f) {
+        Frames(1);
+        left.push_back(b->_cubes.size());
+    }
+    EXPECT_EQ(left, (std::vector<size_t>{5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_FALSE(b->IsRecycling());
+    EXPECT_EQ(audio.CountSound("YX_Builded"), sounds + 1) << "one pass, one show";
+    EXPECT_FALSE(b->IsCompletedReward()) << "the claimed reward is not made ready again";
+    EXPECT_FALSE(b->_objRootNode->ActiveSelf());
+}
+
+TEST_F(ConstructionTest, SecondInitChangesNothing) {
+    BootQuiet();
+    BuildingBase* b = BuildingNamed("建筑1");
+    ASSERT_NE(b, nullptr);
+    const size_t children = b->GetGameObject().ChildCount();
+    const size_t stops = b->_dicCarPos.size();
+    const size_t carPos = b->CarPos.size();
+    const int layer = b->TheLayer;
+    b->Init();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "改建筑已经初始化"));
+    EXPECT_EQ(b->GetGameObject().ChildCount(), children) << "no second root node or tip";
+    EXPECT_EQ(b->_dicCarPos.size(), stops);
+    EXPECT_EQ(b->CarPos.size(), carPos);
+    EXPECT_EQ(b->TheLayer, layer);
+
+    auto roads = GameEntry::Map->GetGameObject().GetComponentsInChildren<Road>(true);
+    ASSERT_FALSE(roads.empty());
+    const size_t cells = roads.front()->Pos.size();
+    roads.front()->Init();
+    EXPECT_EQ(roads.front()->Pos.size(), cells);
+}
+
+TEST_F(ConstructionTest, TruckStopsFreeFirstThenRandomAndNoPointMeansTheBuildingItself) {
+    BootQuiet();
+    engine::Scene& scene = session->GetEngine().GetScene();
+    engine::GameObject* g = scene.CreateObject("TestSite");
+    g->GetTransform().SetPosition({300, 60, 40});
+    auto* site = g->AddComponent<RoughBase>();
+    site->CarPos = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+    site->Init();
+    EXPECT_EQ(site->TheLayer, 3);
+    engine::GameObject* car1 = scene.CreateObject("Car1");
+    engine::GameObject* car2 = scene.CreateObject("Car2");
+    const glm::vec3 p1 = site->GetCarPos(car1);
+    const glm::vec3 p2 = site->GetCarPos(car2);
+    EXPECT_NE(p1, p2) << "the second truck gets one of the free points";
+    for (int i = 0; i < 2; ++i) site->GetCarPos(scene.CreateObject("More"));
+    int taken = 0;
+    for (const auto& e : site->_dicCarPos) taken += e.second ? 1 : 0;
+    EXPECT_EQ(taken, 4);
+    site->GetCarPos(scene.CreateObject("Extra"));  // all taken: random, nothing recorded
+    taken = 0;
+    for (const auto& e : site->_dicCarPos) taken += e.second ? 1 : 0;
+    EXPECT_EQ(taken, 4);
+    site->CarLeave(car1);
+    EXPECT_EQ(site->GetCarPos(car1), p1) << "the freed point is the only free one";
+
+    engine::GameObject* lone = scene.CreateObject("LoneSite");
+    lone->GetTransform().SetPosition({320, 12, 80});
+    auto* bare = lone->AddComponent<BuildingBase>();
+    bare->Name = "建筑160";
+    bare->Init();
+    EXPECT_EQ(bare->GetCarPos(car2), glm::vec3(320, 12, 80)) << "its own position, not twice it";
+}
+
+TEST_F(ConstructionTest, RewardCountdownRunsOnTheWallClockAcrossARestart) {
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 9;
+    tm.tm_hour = 10;
+    tm.tm_isdst = -1;
+    const auto ten = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    engine::ScopedWallClock clock(ten);
+    store.SetInt("建筑3_Complete", 1);
+    MarkFirstTutorialDone();
+    BootWorld();
+    BuildingBase* b = BuildingNamed("建筑3");
+    ASSERT_TRUE(b && b->Data);
+    ASSERT_TRUE(b->IsCompletedReward());
+    b->DoStartReward();
+    EXPECT_EQ(b->Data->RemainingTime(), 300);
+    EXPECT_FALSE(b->RefreshRewardCountdown());
+    engine::WallClock::SetForTesting(ten + std::chrono::seconds(299));
+    EXPECT_EQ(b->Data->RemainingTime(), 1);
+    EXPECT_FALSE(b->RefreshRewardCountdown());
+    engine::WallClock::SetForTesting(ten + std::chrono::seconds(120));
+    // Quit at 10:02 ...
+    session.reset();
+    engine::WallClock::SetForTesting(ten + std::chrono::seconds(200));
+    BootWorld();
+    b = BuildingNamed("建筑3");
+    EXPECT_FALSE(b->IsCompletedReward()) << "a countdown that has not run out survives a restart";
+    session.reset();
+    // ... and come back at 10:20.
+    engine::WallClock::SetForTesting(ten + std::chrono::minutes(20));
+    BootWorld();
+    b = BuildingNamed("建筑3");
+    EXPECT_TRUE(b->RefreshRewardCountdown());
+    EXPECT_TRUE(b->IsCompletedReward());
+    EXPECT_FALSE(b->Data->InBuilding());
+}
+
+// ---------------------------------------------------------------------------
+// The truck
+
+TEST_F(ConstructionTest, RoadFollowsHeightAndKeepsItAbove120) {
+    const std::vector<std::pair<float, int>> cases = {{0, 1}, {24.9f, 1}, {25, 2}, {49.9f, 2}, {50, 3},
+                                                      {79.9f, 3}, {80, 4}, {119.9f, 4}};
+    for (auto [y, road] : cases) EXPECT_EQ(TransportTruck::RoadOfHeight(y, 3), road) << y;
+    EXPECT_EQ(TransportTruck::RoadOfHeight(120, 2), 2);
+    EXPECT_EQ(TransportTruck::RoadOfHeight(130, 3), 3);
+}
+
+TEST_F(ConstructionTest, RoadIsTakenFromTheHeightRightAfterCreation) {
+    BootQuiet();
+    Fleet()->CreatePos = engine::Ref<PointNode>(GameEntry::Point()->FindNode("运输车生成点3"));
+    TransportTruck* t = Fleet()->CreateTransportTruck();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->CurRoad, TransportTruck::RoadOfHeight(PointPos("运输车生成点3").y, 0));
+    EXPECT_EQ(t->CurRoad, 3);
+}
+
+TEST_F(ConstructionTest, SpeedComesFromResearchAndTheBooster) {
+    BootQuiet();
+    TransportTruck* t = StillTruck();
+    GameEntry::GameData()->SetStudyLv("速度", 5);
+    Frames(1);
+    EXPECT_FLOAT_EQ(t->Agent()->maxSpeed, 25.0f);
+    GameEntry::Ads()->BoosterMutilp = 1.5f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(t->Agent()->maxSpeed, 37.5f);
+}
+
+TEST_F(ConstructionTest, LookAheadHoldsATruckBehindAnotherAndReleasesIt) {
+    BootQuiet();
+    TransportTruck* a = StillTruck();
+    TransportTruck* b = StillTruck();
+    ASSERT_TRUE(a && b);
+    a->Agent()->Teleport({400, 5, 0});
+    a->GetTransform().SetEulerAngles({0, 0, 0});
+    b->Agent()->Teleport({400, 5, 12});
+    a->NeedRayCast = true;
+    a->Agent()->canMove = true;
+    Frames(2);
+    EXPECT_FALSE(a->Agent()->canMove) << "a truck 12 units ahead on layer 13 stops it";
+    b->Agent()->Teleport({400, 5, 45});
+    Frames(2);
+    EXPECT_TRUE(a->Agent()->canMove) << "beyond 30 units the way is clear";
+    // The second look-ahead lets trucks that are building stand in the way.
+    a->NeedRayCast = false;
+    a->NeedBackRayCast = true;
+    b->Agent()->Teleport({400, 5, 12});
+    b->state = TransportTruckState::盖房子;
+    Frames(2);
+    EXPECT_TRUE(a->Agent()->canMove);
+    b->state = TransportTruckState::前往取货;
+    Frames(2);
+    EXPECT_FALSE(a->Agent()->canMove);
+}
+
+TEST_F(ConstructionTest, FleetLimitIsTheWholePartOfHireMinusOne) {
+    BootQuiet();
+    StudyData* hire = GameEntry::Data()->GetStudyData(StudyID::雇佣);
+    ASSERT_NE(hire, nullptr);
+    hire->BaseValue = 1.7;
+    GameEntry::GameData()->SetStudyLv("雇佣", 2);
+    EXPECT_DOUBLE_EQ(hire->CurBuff(), 3.7);
+    EXPECT_EQ(Fleet()->MaxTransportTruckNum(), 2);
+    Seconds(12);
+    EXPECT_EQ(Fleet()->TruckCount(), 2);
+}
+
+TEST_F(ConstructionTest, RemovingATruckThatIsNotInTheFleetOnlyLogs) {
+    BootQuiet();
+    TransportTruck* t = StillTruck();
+    Fleet()->ReMoveSelfForTruckList(t);
+    Fleet()->ReMoveSelfForTruckList(t);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "不存在: "));
+}
+
+// ---------------------------------------------------------------------------
+// Mended task edges
+
+TEST_F(ConstructionTest, WithNoBuildingLeftTheStopTaskFailsAndLeavingDoesNotCrash) {
+    BootQuiet();
+    TransportTruck* t = StillTruck();
+    BuildingBase* b = FirstOpenBuilding();
+    t->Building = engine::Ref<RoughBase>(b);
+    for (const auto& r : GameEntry::Map->AllBuildingBase) r->SetIsCompleted(true);
+    t->state = TransportTruckState::盖房子;
+    新运输车_获得建筑交互点 stop;
+    stop.Car = engine::Ref<TransportTruck>(t);
+    stop.OnStart();
+    EXPECT_EQ(stop.OnUpdate(), engine::TaskStatus::Failure);
+    EXPECT_FALSE(t->Building);
+
+    新运输车_离开前往层级交互点 leave;
+    leave.Car = engine::Ref<TransportTruck>(t);
+    leave.OnStart();
+    EXPECT_EQ(leave.OnUpdate(), engine::TaskStatus::Running);
+    EXPECT_EQ(t->Agent()->Destination(), PointPos(engine::Cat("运输车", t->CurRoad, "层检测点")));
+
+    // With the last building done the truck's next pass retires it.
+    t->Behavior()->SetEnabled(true);
+    Frames(2);
+    EXPECT_TRUE(t->InPool());
+    EXPECT_EQ(Fleet()->TruckCount(), 0);
+}
+
+TEST_F(ConstructionTest, ArmSideTeleportSetsTheArmsRoadAtOnce) {
+    BootQuiet();
+    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    ASSERT_NE(arm, nullptr);
+    TransportTruck* t = StillTruck();
+    ASSERT_EQ(t->CurRoad, 1);
+    arm->CurRoad = 3;
+    新运输车_瞬移到机械臂所在层级的隧道 teleport;
+    teleport.Car = engine::Ref<TransportTruck>(t);
+    teleport.OnStart();
+    EXPECT_EQ(t->CurRoad, 3);
+    EXPECT_EQ(t->GetTransform().Position(), PointPos("运输车3层瞬移点"));
+}
+
+// ---------------------------------------------------------------------------
+// One load, end to end
+
+TEST_F(ConstructionTest, OneLoadFromStrokeToTheBuildingsStoredIndexThenRestart) {
+    BootWorld();
+    ASSERT_NE(GameEntry::Block->Arm.Get(), nullptr) << "the map has no mechanical arm";
+    // Roads that come before the first building in build order count as laid,
+    // so that the first load goes to a building with a reward.
+    for (const auto& r : GameEntry::Map->AllBuildingBase) {
+        if (dynamic_cast<BuildingBase*>(r.Get())) break;
+        r->SetIsCompleted(true);
+    }
+    RoughBase* site = GameEntry::Map->GetNotCompleteBuilding();
+    ASSERT_NE(dynamic_cast<BuildingBase*>(site), nullptr);
+    const int strokes0 = DrillTruck::s_Strokes;
+    TransportTruck* truck = nullptr;
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            for (const auto& r : Fleet()->transportTrucks)
+                if (r && r->LoadsTaken > 0) truck = r.Get();
+            return truck != nullptr;
+        },
+        120.0))
+        << "no truck took a load";
+    EXPECT_GT(DrillTruck::s_Strokes, strokes0) << "the soil came from strokes";
+    EXPECT_GT(MechanicalArm::s_Loads, 0) << "through the arm's claw";
+    const float load = truck->curCapacity;
+    EXPECT_GT(load, 0.0f);
+    const int counted0 = truck->FlightsCounted;
+    const int index0 = site->Index();
+    ASSERT_TRUE(session->RunUntil([&] { return truck->BuildsFinished > 0; }, 120.0)) << "the load was not built";
+    EXPECT_EQ(truck->Building.Get(), site);
+    const int added = site->Index() - index0;
+    EXPECT_EQ(added, truck->FlightsCounted - counted0);
+    EXPECT_GT(added, 0);
+    const int R = TransportTruck::CubeRatio();
+    EXPECT_EQ(truck->FlightsLaunched, static_cast<int>(std::trunc(load)) * R);
+    auto* building = dynamic_cast<BuildingBase*>(site);
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(store.GetInt(building->Name + "_Index", -1), site->Index());
+    Seconds(3);  // the last flights land
+    EXPECT_EQ(ActiveCubes(*site), static_cast<size_t>(truck->FlightsLaunched));
+
+    // Completion makes the reward ready: bring the site to one load short of done.
+    building->SetIndex(building->MaxCount() - 2);
+    ASSERT_TRUE(session->RunUntil([&] { return building->IsCompleted(); }, 300.0));
+    EXPECT_TRUE(building->IsCompletedReward());
+    nlohmann::json report = session->Report();
+    EXPECT_GE(report["buildingsCompleted"].get<int>(), 1);
+    EXPECT_GE(report["buildingRewardsReady"].get<int>(), 1);
+    EXPECT_GT(report["cubesPlaced"].get<int>(), 0);
+
+    // A restart from the store restores the placed cubes and the fleet resumes.
+    RoughBase* next = GameEntry::Map->GetNotCompleteBuilding();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(session->RunUntil([&] { return next->Index() > 0; }, 300.0));
+    Seconds(3);
+    const int placed = next->Index();
+    const int nextId = next->ID();
+    const int doneId = building->ID();
+    session.reset();
+    MarkFirstTutorialDone();
+    BootWorld();
+    RoughBase* again = GameEntry::Map->GetBuilding(std::to_string(nextId));
+    ASSERT_NE(again, nullptr);
+    const int restored = again->Index();
+    EXPECT_GE(restored, placed);
+    EXPECT_EQ(ActiveCubes(*again), static_cast<size_t>(std::min(restored, again->MaxCount())));
+    auto* doneAgain = dynamic_cast<BuildingBase*>(GameEntry::Map->GetBuilding(std::to_string(doneId)));
+    ASSERT_NE(doneAgain, nullptr);
+    EXPECT_TRUE(doneAgain->IsCompleted());
+    EXPECT_TRUE(doneAgain->_cubes.empty());
+    ASSERT_TRUE(session->RunUntil(
+        [] {
+            for (const auto& r : GameEntry::TransportTruck()->transportTrucks)
+                if (r && r->BuildsFinished > 0) return true;
+            return false;
+        },
+        200.0))
+        << "the fleet did not resume";
+    EXPECT_GT(again->Index(), restored);
+}
+
+}  // namespace
