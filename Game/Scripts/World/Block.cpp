@@ -14,8 +14,9 @@
 
 namespace {
 
-// Digs per block (tuning 90005). A value below one would divide the block's
-// soil by zero or a negative count: such a block is dug in one stroke.
+// Digs per block (tuning 90005), also the digs a fresh block starts with. A
+// value below one would divide the block's soil by zero or a negative count:
+// such a block is dug in one stroke.
 int DigCount() {
     const float n = GameEntry::MotionEffect()->GetCustomData(CustomDataID::钻机工作次数);
     return n >= 1 ? static_cast<int>(n) : 1;
@@ -47,7 +48,7 @@ void Block::InitData(int id, MyBlockData* data, std::function<void()> action, ::
     }
     // A block that was only partly dug starts over.
     if (d.State != BLOCKSTATE::FINISHED) d.State = BLOCKSTATE::LOCK;
-    d.Progress = GameEntry::MotionEffect()->GetCustomData(CustomDataID::钻机工作次数);
+    d.Progress = static_cast<float>(DigCount());
     const int row = area && area->MyAreaData ? area->MyAreaData->index - 1 : -1;
     const AreaData* table = row >= 0 ? GameEntry::Data()->GetAreaDataAt(static_cast<size_t>(row)) : nullptr;
     if (table) {
