@@ -34,8 +34,8 @@ void TouchCamera::SetZoomLimits(float minSize, float maxSize) {
     minSize = SaneSize(minSize, kSmallestSize);
     maxSize = SaneSize(maxSize, minSize);
     if (minSize > maxSize) {
-        Log::Warning(Cat("TouchCamera on \"", GetGameObject().Path(), "\": zoom limits ", minSize, " > ", maxSize,
-                         "; swapped"));
+        Log::Warning(Cat("TouchCamera on \"", GetGameObject().Path(), "\": zoom limits ", minSize, " > ",
+                         maxSize, "; swapped"));
         std::swap(minSize, maxSize);
     }
     minOrthographicSize = minSize;
@@ -45,12 +45,14 @@ void TouchCamera::SetZoomLimits(float minSize, float maxSize) {
 void TouchCamera::SetPanRect(glm::vec2 min, glm::vec2 max) {
     for (int i = 0; i < 2; ++i) {
         if (!std::isfinite(min[i]) || !std::isfinite(max[i])) {
-            Log::Warning(Cat("TouchCamera on \"", GetGameObject().Path(), "\": pan rectangle is not finite; kept"));
+            Log::Warning(
+                Cat("TouchCamera on \"", GetGameObject().Path(), "\": pan rectangle is not finite; kept"));
             return;
         }
     }
     if (min.x > max.x || min.y > max.y) {
-        Log::Warning(Cat("TouchCamera on \"", GetGameObject().Path(), "\": pan rectangle corners out of order; sorted"));
+        Log::Warning(Cat("TouchCamera on \"", GetGameObject().Path(),
+                         "\": pan rectangle corners out of order; sorted"));
     }
     panMin = glm::min(min, max);
     panMax = glm::max(min, max);
@@ -105,8 +107,16 @@ bool TouchCamera::Pan(glm::vec2 screenDelta) {
     float c = glm::dot(ax, up), d = glm::dot(ay, up);
     float det = a * d - b * c;
     float scale = glm::length(ax) * glm::length(ay);
-    if (std::abs(det) < 1e-6f * std::max(scale, 1e-6f)) return false;  // looking along the pan plane
-    glm::vec2 local{(d * want.x - b * want.y) / det, (a * want.y - c * want.x) / det};
+    glm::vec2 local{0.0f};
+    if (std::abs(det) > 1e-6f * std::max(scale, 1e-6f)) {
+        local = {(d * want.x - b * want.y) / det, (a * want.y - c * want.x) / det};
+    } else {
+        // The pan plane is seen edge-on along one axis (a camera without a rig
+        // looking straight down at the x-z ground): pan along what can be seen.
+        float sx = a * a + c * c, sy = b * b + d * d;
+        if (sx > 1e-6f) local.x = (a * want.x + c * want.y) / sx;
+        if (sy > 1e-6f) local.y = (b * want.x + d * want.y) / sy;
+    }
 
     glm::vec3 before = t.LocalPosition();
     glm::vec3 p = before + glm::vec3(local, 0.0f);
@@ -137,7 +147,8 @@ bool TouchCamera::Zoom(float factor, glm::vec2 screenPoint) {
 }
 
 void TouchCamera::Fling(glm::vec2 pixelsPerSecond) {
-    if (!IsActiveAndEnabled() || !std::isfinite(pixelsPerSecond.x) || !std::isfinite(pixelsPerSecond.y)) return;
+    if (!IsActiveAndEnabled() || !std::isfinite(pixelsPerSecond.x) || !std::isfinite(pixelsPerSecond.y))
+        return;
     fling_ = pixelsPerSecond;
 }
 
@@ -261,6 +272,8 @@ void CameraGestures::FingerUp(int64_t id, glm::vec2 screen, double time) {
 
 void CameraGestures::Wheel(float steps, glm::vec2 screen) {
     if (!std::isfinite(steps) || steps == 0.0f) return;
+    // Many steps at once (a fast wheel) still give a finite factor.
+    steps = std::clamp(steps, -40.0f, 40.0f);
     if (TouchCamera* cam = TouchCamera::Current()) cam->Zoom(std::pow(wheelStep, steps), screen);
 }
 

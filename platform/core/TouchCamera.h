@@ -22,9 +22,8 @@
 // CameraGestures turns raw fingers (a mouse is one finger) into Pan, Zoom and
 // Fling on the current controller; front ends feed it, tests may too.
 #include <cstdint>
-#include <map>
-
 #include <glm/glm.hpp>
+#include <map>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Fields.h"

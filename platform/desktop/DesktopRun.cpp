@@ -22,16 +22,26 @@ constexpr glm::ivec2 kDefaultSize{540, 960};  // half a 1080 x 1920 phone
 
 Key KeyOf(SDL_Keycode k) {
     switch (k) {
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_F1: return Key::F1;
-        case SDLK_F2: return Key::F2;
-        case SDLK_F3: return Key::F3;
-        case SDLK_F4: return Key::F4;
-        case SDLK_F5: return Key::F5;
-        default: return Key::Other;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F2:
+            return Key::F2;
+        case SDLK_F3:
+            return Key::F3;
+        case SDLK_F4:
+            return Key::F4;
+        case SDLK_F5:
+            return Key::F5;
+        default:
+            return Key::Other;
     }
 }
 
@@ -75,10 +85,11 @@ bool DesktopWindow::Open(const DesktopOptions& options, std::string& error) {
         error = Cat("SDL video: ", SDL_GetError());
         return false;
     }
-    bool offscreen = std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen";
+    bool offscreen =
+        std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen";
     glm::ivec2 size = options.size.x > 0 && options.size.y > 0 ? options.size
-                      : offscreen                               ? kDefaultSize
-                                                                : FittingSize();
+                      : offscreen                              ? kDefaultSize
+                                                               : FittingSize();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
 
@@ -95,8 +106,8 @@ bool DesktopWindow::Open(const DesktopOptions& options, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                   flags);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.x, size.y, flags);
         if (!window_) {
             failures += Cat(" window: ", SDL_GetError(), ";");
             continue;
@@ -129,13 +140,15 @@ bool DesktopWindow::Open(const DesktopOptions& options, std::string& error) {
     frame_ = std::make_unique<FrameBuilder>();
     Log::Info(Cat("window ", size.x, "x", size.y, " on \"", SDL_GetCurrentVideoDriver(), "\", ",
                   reinterpret_cast<const char*>(glGetString(GL_VERSION)), " (",
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ")", vsync_ ? ", vsync" : ", no vsync"));
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ")",
+                  vsync_ ? ", vsync" : ", no vsync"));
     UpdateScreenSize();
     return true;
 }
 
 double DesktopWindow::Seconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 glm::ivec2 DesktopWindow::DrawableSize() const {
@@ -177,11 +190,14 @@ void DesktopWindow::HandleEvent(const SDL_Event& e) {
     Input& input = Input::Get();
     const double now = Seconds();
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateScreenSize();
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) gestures_.Cancel();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                gestures_.Cancel();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -200,7 +216,8 @@ void DesktopWindow::HandleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
             {
                 glm::vec2 p = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 mouseDown_ = false;
@@ -245,7 +262,8 @@ void DesktopWindow::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) input.InjectKeyDown(KeyOf(e.key.keysym.sym));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -301,7 +319,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         open = window.Open(opened, error);
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (!open) Log::Warning(Cat("offscreen rendering failed (", error, "); trying the default video driver"));
+        if (!open)
+            Log::Warning(Cat("offscreen rendering failed (", error, "); trying the default video driver"));
     }
     if (!open && !window.Open(opened, error)) {
         Log::Error(Cat("no window: ", error));
@@ -348,7 +367,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         window.Present(engine);
         if (!window.HasVsync()) {
             int fps = std::max(engine.TargetFrameRate(), 1);
-            double spent = static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency() - now;
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency() - now;
             double wait = 1.0 / fps - spent;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }

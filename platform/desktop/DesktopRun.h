@@ -14,11 +14,10 @@
 // clamp it) and swaps with vsync; the swap is the only wait. Without vsync
 // (a driver that refuses a swap interval) the loop sleeps to the engine's
 // target frame rate instead of spinning.
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/TouchCamera.h"

@@ -1,7 +1,8 @@
 #include "platform/desktop/FrameBuilder.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <imgui.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Input.h"
@@ -15,7 +16,9 @@ namespace {
 // Makes the builder's ImGui context current for its scope and restores the previous one.
 struct ContextScope {
     ImGuiContext* previous;
-    explicit ContextScope(ImGuiContext* ctx) : previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(ctx); }
+    explicit ContextScope(ImGuiContext* ctx) : previous(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(ctx);
+    }
     ~ContextScope() { ImGui::SetCurrentContext(previous); }
 };
 
@@ -62,7 +65,8 @@ void FrameBuilder::Build(Engine& engine, glm::ivec2 pixels) {
 Camera* FrameBuilder::CurrentCamera() {
     // Camera::Main() walks the scene; a tagged main camera that is still
     // enabled is what it would find again, so keep that one.
-    if (Camera* c = camera_.Get(); c && c->IsActiveAndEnabled() && c->GetGameObject().Tag() == "MainCamera") return c;
+    if (Camera* c = camera_.Get(); c && c->IsActiveAndEnabled() && c->GetGameObject().Tag() == "MainCamera")
+        return c;
     camera_ = Camera::Main();
     return camera_.Get();
 }
@@ -110,7 +114,9 @@ void FrameBuilder::PaintInterface(glm::ivec2 pixels) {
         io.DisplaySize = ImVec2(static_cast<float>(pixels.x), static_cast<float>(pixels.y));
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::NewFrame();
-        if (root) painter_.Paint(*root, *ImGui::GetBackgroundDrawList(), io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0]);
+        if (root)
+            painter_.Paint(*root, *ImGui::GetBackgroundDrawList(),
+                           io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0]);
         ImGui::Render();
         if (!fonts_.Pending()) break;
         fonts_.Rebuild(*io.Fonts);

@@ -3,9 +3,8 @@
 // the scene's instance batches and the interface's ImGui draw data. The GL
 // painter (GlRenderer) only uploads and draws what this produced, so the
 // benchmark and the tests measure and check this part on any machine.
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"

@@ -1,9 +1,9 @@
 #include "platform/desktop/GlRenderer.h"
 
-#include <cstddef>
-
 #include <epoxy/gl.h>
 #include <imgui.h>
+
+#include <cstddef>
 
 #include "platform/core/Log.h"
 #include "platform/desktop/Primitives.h"
@@ -127,7 +127,9 @@ unsigned Link(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
-void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+void* Offset(size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
 
 }  // namespace
 
@@ -152,7 +154,8 @@ bool GlRenderer::Init(std::string& error) {
     bool es = !epoxy_is_desktop_gl();
     int version = epoxy_gl_version();
     if ((es && version < 30) || (!es && version < 33)) {
-        error = Cat("OpenGL ", es ? "ES " : "", version / 10, ".", version % 10, " is too old (3.3 or ES 3.0 needed)");
+        error = Cat("OpenGL ", es ? "ES " : "", version / 10, ".", version % 10,
+                    " is too old (3.3 or ES 3.0 needed)");
         return false;
     }
     meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
@@ -170,7 +173,8 @@ bool GlRenderer::Init(std::string& error) {
         ShapeMesh& m = meshes_[s];
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &m.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
@@ -192,7 +196,8 @@ bool GlRenderer::Init(std::string& error) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbos_[b]);
         for (int a = 0; a < 6; ++a) {
             glEnableVertexAttribArray(2 + a);
-            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), Offset(a * sizeof(glm::vec4)));
+            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  Offset(a * sizeof(glm::vec4)));
             glVertexAttribDivisor(2 + a, 1);
         }
     }
@@ -252,7 +257,8 @@ void GlRenderer::DrawMeshes(FrameBuilder& frame) {
             if (batch.rebuilt) {
                 if (count > capacity_[b]) {
                     capacity_[b] = count + count / 2 + 16;
-                    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_[b] * sizeof(MeshInstance)), nullptr,
+                    glBufferData(GL_ARRAY_BUFFER,
+                                 static_cast<GLsizeiptr>(capacity_[b] * sizeof(MeshInstance)), nullptr,
                                  GL_DYNAMIC_DRAW);
                 }
                 if (count) {
@@ -262,8 +268,9 @@ void GlRenderer::DrawMeshes(FrameBuilder& frame) {
                 uploaded_ += count * sizeof(MeshInstance);
             } else if (batch.dirtyBegin < batch.dirtyEnd) {
                 size_t n = batch.dirtyEnd - batch.dirtyBegin;
-                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.dirtyBegin * sizeof(MeshInstance)),
-                                static_cast<GLsizeiptr>(n * sizeof(MeshInstance)), &batch.instances[batch.dirtyBegin]);
+                glBufferSubData(
+                    GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.dirtyBegin * sizeof(MeshInstance)),
+                    static_cast<GLsizeiptr>(n * sizeof(MeshInstance)), &batch.instances[batch.dirtyBegin]);
                 uploaded_ += n * sizeof(MeshInstance);
             }
             batch.MarkUploaded();
@@ -315,8 +322,10 @@ void GlRenderer::DrawInterface(FrameBuilder& frame, glm::ivec2 pixels) {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     auto pointAttributes = [](size_t baseVertex) {
         size_t base = baseVertex * sizeof(ImDrawVert);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), Offset(base + offsetof(ImDrawVert, pos)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), Offset(base + offsetof(ImDrawVert, uv)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                              Offset(base + offsetof(ImDrawVert, pos)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                              Offset(base + offsetof(ImDrawVert, uv)));
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
                               Offset(base + offsetof(ImDrawVert, col)));
     };
@@ -324,8 +333,9 @@ void GlRenderer::DrawInterface(FrameBuilder& frame, glm::ivec2 pixels) {
         const ImDrawList* list = data->CmdLists[l];
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
-                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)), list->IdxBuffer.Data,
+                     GL_STREAM_DRAW);
         uploaded_ += list->VtxBuffer.Size * sizeof(ImDrawVert) + list->IdxBuffer.Size * sizeof(ImDrawIdx);
         size_t pointed = static_cast<size_t>(-1);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
@@ -383,7 +393,8 @@ std::vector<unsigned char> GlRenderer::ReadPixels(glm::ivec2 pixels) {
     const size_t stride = static_cast<size_t>(pixels.x) * 4;
     std::vector<unsigned char> top(rows.size());
     for (int y = 0; y < pixels.y; ++y)
-        std::copy_n(&rows[static_cast<size_t>(pixels.y - 1 - y) * stride], stride, &top[static_cast<size_t>(y) * stride]);
+        std::copy_n(&rows[static_cast<size_t>(pixels.y - 1 - y) * stride], stride,
+                    &top[static_cast<size_t>(y) * stride]);
     for (size_t i = 3; i < top.size(); i += 4) top[i] = 255;  // the window is opaque
     return top;
 }

@@ -6,10 +6,9 @@
 // Instance buffers are re-uploaded only where the batches say they changed.
 // Needs a current GL context for its whole life.
 #include <array>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/desktop/FrameBuilder.h"
 

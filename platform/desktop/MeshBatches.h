@@ -17,9 +17,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/anim/MeshRenderer.h"
 #include "platform/core/Scene.h"
@@ -64,8 +63,8 @@ public:
     size_t InstanceCount() const;
 
     struct Stats {
-        bool walked = false;          // the scene was walked again
-        size_t matricesUpdated = 0;   // instances whose matrix was recomputed
+        bool walked = false;         // the scene was walked again
+        size_t matricesUpdated = 0;  // instances whose matrix was recomputed
     };
     const Stats& LastStats() const { return stats_; }
 

@@ -138,11 +138,16 @@ MeshData Plane() {
 
 MeshData MakePrimitive(PrimitiveShape shape) {
     switch (shape) {
-        case PrimitiveShape::Cube: return Cube();
-        case PrimitiveShape::Sphere: return Sphere();
-        case PrimitiveShape::Cylinder: return Cylinder();
-        case PrimitiveShape::Plane: return Plane();
-        case PrimitiveShape::Capsule: return Capsule();
+        case PrimitiveShape::Cube:
+            return Cube();
+        case PrimitiveShape::Sphere:
+            return Sphere();
+        case PrimitiveShape::Cylinder:
+            return Cylinder();
+        case PrimitiveShape::Plane:
+            return Plane();
+        case PrimitiveShape::Capsule:
+            return Capsule();
     }
     return Cube();
 }

@@ -9,9 +9,8 @@
 //             Size (1, 2, 1) is the usual capsule of radius 0.5 and height 2;
 //   Plane     1 x 1 in x and z.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/anim/MeshRenderer.h"
 

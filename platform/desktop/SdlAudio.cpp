@@ -24,7 +24,9 @@ uint32_t NameHash(std::string_view s) {
     return h;
 }
 
-int16_t Sample(double v) { return static_cast<int16_t>(std::clamp(v, -1.0, 1.0) * 32767.0); }
+int16_t Sample(double v) {
+    return static_cast<int16_t>(std::clamp(v, -1.0, 1.0) * 32767.0);
+}
 
 // A mono 16-bit WAV file in memory: SDL_mixer converts it to the device's format.
 std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
@@ -53,7 +55,9 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
     return out;
 }
 
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "platform/desktop/UIFonts.h"
 
+#include <imgui.h>
+
 #include <fstream>
 #include <iterator>
-
-#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/DataFolder.h"
@@ -111,8 +111,8 @@ void UIFonts::Rebuild(ImFontAtlas& atlas) {
         config.OversampleH = 1;
         config.OversampleV = 1;
         config.PixelSnapH = false;
-        font = atlas.AddFontFromMemoryTTF(fontData_.data(), static_cast<int>(fontData_.size()), kBakeSize, &config,
-                                          reinterpret_cast<const ImWchar*>(ranges_.data()));
+        font = atlas.AddFontFromMemoryTTF(fontData_.data(), static_cast<int>(fontData_.size()), kBakeSize,
+                                          &config, reinterpret_cast<const ImWchar*>(ranges_.data()));
     }
     if (!font) {
         ImFontConfig config;

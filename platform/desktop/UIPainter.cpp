@@ -1,11 +1,11 @@
 #include "platform/desktop/UIPainter.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-
-#include <imgui.h>
 
 namespace engine {
 
@@ -48,11 +48,20 @@ bool NamedColour(std::string_view name, glm::vec4& out) {
         glm::vec4 c;
     };
     static const Named kNames[] = {
-        {"red", {1, 0, 0, 1}},         {"green", {0, 0.5f, 0, 1}},      {"lime", {0, 1, 0, 1}},
-        {"blue", {0, 0, 1, 1}},        {"yellow", {1, 0.92f, 0.016f, 1}}, {"white", {1, 1, 1, 1}},
-        {"black", {0, 0, 0, 1}},       {"orange", {1, 0.65f, 0, 1}},    {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},         {"magenta", {1, 0, 1, 1}},
-        {"purple", {0.5f, 0, 0.5f, 1}}, {"brown", {0.65f, 0.16f, 0.16f, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"purple", {0.5f, 0, 0.5f, 1}},
+        {"brown", {0.65f, 0.16f, 0.16f, 1}},
     };
     for (const auto& n : kNames) {
         if (name == n.name) {
@@ -78,13 +87,17 @@ void UIPainter::ParseRichText(const std::string& text, glm::vec4 base, std::stri
                 bool known = true;
                 if (tag.rfind("color=", 0) == 0) {
                     std::string_view value = tag.substr(6);
-                    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.remove_prefix(1);
-                    if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.remove_suffix(1);
+                    if (!value.empty() && (value.front() == '"' || value.front() == '\''))
+                        value.remove_prefix(1);
+                    if (!value.empty() && (value.back() == '"' || value.back() == '\''))
+                        value.remove_suffix(1);
                     glm::vec4 c;
                     bool ok = (!value.empty() && value.front() == '#') ? ParseHexColour(value.substr(1), c)
-                                                                         : NamedColour(value, c);
-                    if (!ok) c = stack.back();
-                    c.a *= base.a;
+                                                                       : NamedColour(value, c);
+                    if (ok)
+                        c.a *= base.a;
+                    else
+                        c = stack.back();
                     stack.push_back(c);
                 } else if (tag == "/color") {
                     if (stack.size() > 1) stack.pop_back();
@@ -129,11 +142,16 @@ void UIPainter::Node(const GameObject& g, const Rect& parent, float alpha) {
     for (const auto& c : g.Components()) {
         Component* comp = c.get();
         if (!comp->Enabled()) continue;
-        if (auto* rt = dynamic_cast<RectTransform*>(comp)) rect = RectIn(*rt, parent);
-        else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
-        else if (auto* im = dynamic_cast<Image*>(comp)) image = im;
-        else if (auto* tx = dynamic_cast<Text*>(comp)) text = tx;
-        else if (dynamic_cast<ScrollRect*>(comp)) clip = true;
+        if (auto* rt = dynamic_cast<RectTransform*>(comp))
+            rect = RectIn(*rt, parent);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(comp))
+            alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+        else if (auto* im = dynamic_cast<Image*>(comp))
+            image = im;
+        else if (auto* tx = dynamic_cast<Text*>(comp))
+            text = tx;
+        else if (dynamic_cast<ScrollRect*>(comp))
+            clip = true;
     }
     if (alpha <= 0.001f) return;
     if (image) DrawImage(*image, rect, alpha);
@@ -163,14 +181,18 @@ void UIPainter::DrawImage(const Image& image, const Rect& r, float alpha) {
     switch (image.fillMethod) {
         case FillMethod::Horizontal: {
             float w = (br.x - tl.x) * fill;
-            if (image.fillOrigin == 1) list_->AddRectFilled(ImVec2(br.x - w, tl.y), ImVec2(br.x, br.y), col);
-            else list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(tl.x + w, br.y), col);
+            if (image.fillOrigin == 1)
+                list_->AddRectFilled(ImVec2(br.x - w, tl.y), ImVec2(br.x, br.y), col);
+            else
+                list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(tl.x + w, br.y), col);
             break;
         }
         case FillMethod::Vertical: {
             float h = (br.y - tl.y) * fill;
-            if (image.fillOrigin == 1) list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(br.x, tl.y + h), col);
-            else list_->AddRectFilled(ImVec2(tl.x, br.y - h), ImVec2(br.x, br.y), col);
+            if (image.fillOrigin == 1)
+                list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(br.x, tl.y + h), col);
+            else
+                list_->AddRectFilled(ImVec2(tl.x, br.y - h), ImVec2(br.x, br.y), col);
             break;
         }
         case FillMethod::Radial360: {
@@ -242,13 +264,16 @@ void UIPainter::DrawText(const Text& text, const Rect& r, float alpha) {
         for (int li = 0; li < count; ++li) {
             const Line& line = lines[li];
             float x = tl.x;
-            if (text.alignment == TextAnchor::Center) x = (tl.x + br.x - line.width) * 0.5f;
-            else if (text.alignment == TextAnchor::Right) x = br.x - line.width;
+            if (text.alignment == TextAnchor::Center)
+                x = (tl.x + br.x - line.width) * 0.5f;
+            else if (text.alignment == TextAnchor::Right)
+                x = br.x - line.width;
             float y = top + px * static_cast<float>(li);
             for (size_t a = line.begin; a < line.end;) {
                 size_t b = a + 1;
                 while (b < line.end && colours_[b] == colours_[a]) ++b;
-                ImU32 col = ToColour(only ? glm::vec4(glm::vec3(*only), only->a * colours_[a].a) : colours_[a]);
+                ImU32 col =
+                    ToColour(only ? glm::vec4(glm::vec3(*only), only->a * colours_[a].a) : colours_[a]);
                 list_->AddText(font_, px, ImVec2(x + offset.x, y + offset.y), col, base0 + a, base0 + b);
                 x += font_->CalcTextSizeA(px, FLT_MAX, 0.0f, base0 + a, base0 + b).x;
                 a = b;

@@ -14,10 +14,9 @@
 // Canvas units become pixels through UIRoot::ScaleFactor(); ImGui's pixel
 // space has its origin at the top left.
 #include <cstddef>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/UI.h"
 #include "platform/desktop/UIFonts.h"
