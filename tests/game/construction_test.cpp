@@ -452,6 +452,37 @@ TEST_F(ConstructionTest, LookAheadHoldsATruckBehindAnotherAndReleasesIt) {
     b->state = TransportTruckState::前往取货;
     Frames(2);
     EXPECT_FALSE(a->Agent()->canMove);
+
+    // Two trucks under way towards each other on one lane both keep going:
+    // holding both would park them for ever.
+    a->NeedBackRayCast = false;
+    a->NeedRayCast = true;
+    b->NeedRayCast = true;
+    b->GetTransform().SetEulerAngles({0, 180, 0});
+    a->SetPos(glm::vec3(400, 5, 60), -1, {});
+    b->SetPos(glm::vec3(400, 5, -60), -1, {});
+    a->Agent()->SetFollowerEnabled(false);  // hold both in place for the check
+    b->Agent()->SetFollowerEnabled(false);
+    Frames(2);
+    EXPECT_TRUE(a->Agent()->canMove);
+    EXPECT_TRUE(b->Agent()->canMove);
+}
+
+TEST_F(ConstructionTest, ATruckLeavingTheWaitUnloadedGivesUpTheArmsChoice) {
+    BootQuiet();
+    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    TransportTruck* t = StillTruck();
+    ASSERT_TRUE(arm && t);
+    新运输车_等待机械臂放土块 wait;
+    wait.Car = engine::Ref<TransportTruck>(t);
+    t->state = TransportTruckState::等待取货;
+    arm->TargetTransportTruck = engine::Ref<TransportTruck>(t);
+    arm->CurRoad = t->CurRoad + 1;  // the arm has just moved to another layer
+    wait.OnStart();
+    EXPECT_EQ(wait.OnUpdate(), engine::TaskStatus::Failure);
+    EXPECT_EQ(t->state, TransportTruckState::切换道路路径完毕);
+    wait.OnEnd();
+    EXPECT_FALSE(arm->TargetTransportTruck) << "the trucks waiting at the arm are served";
 }
 
 TEST_F(ConstructionTest, FleetLimitIsTheWholePartOfHireMinusOne) {
@@ -598,6 +629,28 @@ TEST_F(ConstructionTest, OneLoadFromStrokeToTheBuildingsStoredIndexThenRestart) 
         200.0))
         << "the fleet did not resume";
     EXPECT_GT(again->Index(), restored);
+}
+
+}  // namespace
+
+namespace {
+
+// Half an hour of play with a fleet of five: cubes are placed, a building is
+// completed, and no truck goes longer than a bounded time without reaching
+// the arm, loading or finishing a build.
+TEST_F(ConstructionTest, HalfAnHourWithFiveTrucksBuildsAndNoTruckGetsStuck) {
+    BootWorld();
+    GameEntry::GameData()->SetStudyLv("雇佣", 5);
+    double longest = 0;
+    for (int minute = 0; minute < 30; ++minute) {
+        Seconds(60);
+        longest = std::max(longest, Fleet()->LongestTrip());
+    }
+    nlohmann::json r = session->Report();
+    EXPECT_EQ(r["transportTrucks"].get<int>(), 5);
+    EXPECT_GT(r["cubesPlaced"].get<int>(), 0);
+    EXPECT_GE(r["buildingsCompleted"].get<int>() + r["roadsCompleted"].get<int>(), 1);
+    EXPECT_LT(longest, 240.0) << "a truck was stuck";
 }
 
 }  // namespace

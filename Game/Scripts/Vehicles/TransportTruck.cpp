@@ -29,6 +29,8 @@ namespace {
 // Length of the look-ahead ray and the layer trucks' colliders lie on.
 constexpr float kRayLength = 30.0f;
 constexpr int kTruckLayer = 13;
+// Heading agreement below which a truck ahead counts as oncoming (about 120 degrees apart).
+constexpr float kOncomingDot = -0.5f;
 
 bool TutorialDone() {
     return GameEntry::Guide ? GameEntry::Guide->IsGuideClear(GuideID::新手引导)
@@ -179,6 +181,7 @@ void TransportTruck::Update() {
 }
 
 void TransportTruck::LookAhead() {
+    Queued = false;
     if (!NeedRayCast && !NeedBackRayCast) return;
     engine::NavAgent* agent = Agent();
     engine::GameObject* rayPos = RayPos.Get();
@@ -192,15 +195,33 @@ void TransportTruck::LookAhead() {
     if (any)
         if (engine::Collider* c = hit.collider.Get()) other = c->GetGameObject().GetComponentInParent<TransportTruck>();
     if (other == this) other = nullptr;
+    // A truck under way towards us on the same lane is no queue to wait in:
+    // both would stop for ever. Trucks heading roughly our way, and trucks
+    // standing where they were sent (one waiting at the arm), hold us.
+    bool oncoming = false;
+    if (other && !other->IsReach()) {
+        const glm::vec3 mine = GetTransform().Forward();
+        const glm::vec3 theirs = other->GetTransform().Forward();
+        oncoming = glm::dot(mine, theirs) < kOncomingDot;
+    }
     if (NeedRayCast) {
-        if (!any)
+        if (!any) {
             agent->canMove = true;
-        else if (other)
+        } else if (other && !oncoming) {
             agent->canMove = false;
+            // Held behind a truck that stands where it was sent, or that is
+            // itself queued: waiting in line, not stuck.
+            Queued = other->IsReach() || other->Queued;
+            if (Queued) LastProgressTime = engine::Time::Now();
+        } else if (other) {
+            agent->canMove = true;
+        }
         // Anything else on the layer leaves the permission as it is.
     }
     if (NeedBackRayCast) {
         if (!any) {
+            agent->canMove = true;
+        } else if (other && oncoming) {
             agent->canMove = true;
         } else if (other) {
             const bool building =

@@ -135,8 +135,11 @@ class TransportTruck : public AIComponent {
     // Loads taken and builds finished (reports, the stuck-truck check).
     int LoadsTaken = 0;
     int BuildsFinished = 0;
-    // Game time of the last load taken or build finished.
+    // Game time of the last arrival at the arm, load taken or build finished
+    // (kept current while the truck waits in line behind another).
     double LastProgressTime = 0;
+    // Held by the look-ahead behind a truck that waits or is itself in line.
+    bool Queued = false;
 
     // The look-ahead, one frame: forward (and second) ray on layer 13.
     void LookAhead();

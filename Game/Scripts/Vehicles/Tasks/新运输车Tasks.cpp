@@ -273,6 +273,14 @@ TaskStatus 新运输车_等待机械臂放土块::OnUpdate() {
     return RunningUntilComplete();
 }
 
+void 新运输车_等待机械臂放土块::OnEnd() {
+    新运输车Action::OnEnd();
+    TransportTruck* t = Truck();
+    MechanicalArm* arm = Arm();
+    if (!t || !arm || t->curCapacity > 0 || arm->IsTaking) return;
+    if (arm->TargetTransportTruck.Get() == t) arm->TargetTransportTruck = engine::Ref<TransportTruck>();
+}
+
 // --- Delivering -------------------------------------------------------------------------
 
 TaskStatus 新运输车_获得建筑::OnUpdate() {

@@ -148,6 +148,10 @@ class 新运输车_等待机械臂放土块 : public 新运输车Action {
     }
     void OnStart() override;
     engine::TaskStatus OnUpdate() override;
+    // A truck that leaves the wait unloaded (the arm moved to another layer,
+    // or the tree was halted) gives up the arm's choice, so that the trucks
+    // waiting at the arm are not kept waiting for it.
+    void OnEnd() override;
 };
 
 class 新运输车_切换至机械臂板块 : public 新运输车Action {
