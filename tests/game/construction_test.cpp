@@ -24,6 +24,7 @@
 #include "Game/Scripts/Vehicles/Tasks/新运输车Tasks.h"
 #include "Game/Scripts/Vehicles/TransportTruck.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
+#include "Game/Scripts/World/Area.h"
 #include "Game/Scripts/World/BlockHeap.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/MapManager.h"
@@ -31,7 +32,6 @@
 #include "Game/Scripts/World/PointNode.h"
 #include "Game/Scripts/World/Road.h"
 #include "GameFixture.h"
-#include "Game/Scripts/World/Area.h"
 #include "platform/anim/Animator.h"
 #include "platform/bt/BehaviorTree.h"
 #include "platform/core/WallClock.h"
@@ -52,7 +52,8 @@ protected:
     // Boots and runs until the map's deferred start-up has run.
     void BootWorld() {
         Boot();
-        ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
+        ASSERT_TRUE(
+            session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
         ASSERT_TRUE(GameEntry::Map);
         EnsureArm();
     }
@@ -140,9 +141,9 @@ struct SoilCase {
 TEST_F(ConstructionTest, SoilBecomesCubesAndEveryRPlusOnethFlightCounts) {
     BootQuiet();
     const std::vector<SoilCase> cases = {
-        {3.0f, 2, 0, 6, {3, 6}, -3.0f, 0},  // the last R - 1 flights count too
-        {0.9f, 2, 0, 0, {}, 0.0f, 0},       // no whole unit: nothing flies, the rest is dropped
-        {3.9f, 1, 0, 3, {2}, 0.0f, 1},      // a remainder of 0.9 is dropped at the end
+        {3.0f, 2, 0, 6, {3, 6}, -3.0f, 0},                // the last R - 1 flights count too
+        {0.9f, 2, 0, 0, {}, 0.0f, 0},                     // no whole unit: nothing flies, the rest is dropped
+        {3.9f, 1, 0, 3, {2}, 0.0f, 1},                    // a remainder of 0.9 is dropped at the end
         {5.0f, 3, 2, 15, {2, 6, 10, 14, 15}, -10.0f, 1},  // the counter carries over from the last load
         {10.0f, 2, 0, 20, {3, 6, 9, 12, 15, 18, 20}, -10.0f, 2},
         {2.0f, 2, 1, 4, {2, 4}, -2.0f, 2},
@@ -181,7 +182,8 @@ TEST_F(ConstructionTest, SoilBecomesCubesAndEveryRPlusOnethFlightCounts) {
         EXPECT_EQ(t->FlightsLaunched - launchedBefore, c.cubeCount);
         EXPECT_EQ(counted, c.counted);
         EXPECT_FLOAT_EQ(t->curCapacity, c.remaining);
-        EXPECT_FALSE(t->curCapacity > 0 && t->curCapacity < 1) << "a part of a unit must not keep the truck loaded";
+        EXPECT_FALSE(t->curCapacity > 0 && t->curCapacity < 1)
+            << "a part of a unit must not keep the truck loaded";
         EXPECT_EQ(t->CubeNeedCount, c.counterAfter);
         EXPECT_EQ(b->Index(), before + static_cast<int>(c.counted.size()));
         EXPECT_EQ(GameEntry::GameData()->BuildingIndex(b->Name), b->Index());
@@ -400,8 +402,8 @@ TEST_F(ConstructionTest, RewardCountdownRunsOnTheWallClockAcrossARestart) {
 // The truck
 
 TEST_F(ConstructionTest, RoadFollowsHeightAndKeepsItAbove120) {
-    const std::vector<std::pair<float, int>> cases = {{0, 1}, {24.9f, 1}, {25, 2}, {49.9f, 2}, {50, 3},
-                                                      {79.9f, 3}, {80, 4}, {119.9f, 4}};
+    const std::vector<std::pair<float, int>> cases = {{0, 1},  {24.9f, 1}, {25, 2}, {49.9f, 2},
+                                                      {50, 3}, {79.9f, 3}, {80, 4}, {119.9f, 4}};
     for (auto [y, road] : cases) EXPECT_EQ(TransportTruck::RoadOfHeight(y, 3), road) << y;
     EXPECT_EQ(TransportTruck::RoadOfHeight(120, 2), 2);
     EXPECT_EQ(TransportTruck::RoadOfHeight(130, 3), 3);
@@ -578,7 +580,8 @@ TEST_F(ConstructionTest, OneLoadFromStrokeToTheBuildingsStoredIndexThenRestart) 
     EXPECT_GT(load, 0.0f);
     const int counted0 = truck->FlightsCounted;
     const int index0 = site->Index();
-    ASSERT_TRUE(session->RunUntil([&] { return truck->BuildsFinished > 0; }, 120.0)) << "the load was not built";
+    ASSERT_TRUE(session->RunUntil([&] { return truck->BuildsFinished > 0; }, 120.0))
+        << "the load was not built";
     EXPECT_EQ(truck->Building.Get(), site);
     const int added = site->Index() - index0;
     EXPECT_EQ(added, truck->FlightsCounted - counted0);
@@ -642,8 +645,8 @@ TEST_F(ConstructionTest, HalfAnHourWithFiveTrucksBuildsAndNoTruckGetsStuck) {
     BootWorld();
     GameEntry::GameData()->SetStudyLv("雇佣", 5);
     double longest = 0;
-    for (int minute = 0; minute < 30; ++minute) {
-        Seconds(60);
+    for (int step = 0; step < 360; ++step) {
+        Seconds(5);
         longest = std::max(longest, Fleet()->LongestTrip());
     }
     nlohmann::json r = session->Report();

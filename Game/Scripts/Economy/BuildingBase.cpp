@@ -17,7 +17,9 @@
 
 namespace {
 
-GameDataManager& Store() { return *GameEntry::GameData(); }
+GameDataManager& Store() {
+    return *GameEntry::GameData();
+}
 
 // Seconds the completion effect stays before it goes back to its pool.
 constexpr double kEffectSeconds = 3.0;
@@ -33,13 +35,27 @@ glm::vec3 TurnY(const glm::vec3& v, float degrees) {
 
 // --- Stored properties --------------------------------------------------------------
 
-int BuildingBase::Index() const { return Store().BuildingIndex(Name); }
-void BuildingBase::SetIndex(int value) { Store().SetBuildingIndex(Name, value); }
-int BuildingBase::MaxCount() const { return Data ? static_cast<int>(Data->Cubes.size()) : 0; }
-bool BuildingBase::IsCompleted() const { return Store().BuildingComplete(Name); }
-void BuildingBase::SetIsCompleted(bool value) { Store().SetBuildingComplete(Name, value); }
-bool BuildingBase::IsCompletedReward() const { return Store().BuildingCompleteReward(Name); }
-void BuildingBase::SetIsCompletedReward(bool value) { Store().SetBuildingCompleteReward(Name, value); }
+int BuildingBase::Index() const {
+    return Store().BuildingIndex(Name);
+}
+void BuildingBase::SetIndex(int value) {
+    Store().SetBuildingIndex(Name, value);
+}
+int BuildingBase::MaxCount() const {
+    return Data ? static_cast<int>(Data->Cubes.size()) : 0;
+}
+bool BuildingBase::IsCompleted() const {
+    return Store().BuildingComplete(Name);
+}
+void BuildingBase::SetIsCompleted(bool value) {
+    Store().SetBuildingComplete(Name, value);
+}
+bool BuildingBase::IsCompletedReward() const {
+    return Store().BuildingCompleteReward(Name);
+}
+void BuildingBase::SetIsCompletedReward(bool value) {
+    Store().SetBuildingCompleteReward(Name, value);
+}
 
 // --- Start-up --------------------------------------------------------------------------
 
@@ -47,11 +63,13 @@ void BuildingBase::Init() {
     // Checked before anything else: a second call must not rebuild the root
     // node, re-register the stops or make a second tip.
     if (_isInit) {
-        engine::Log::Error(engine::Cat(GetGameObject().Name(), "改建筑已经初始化，不需要再次调用Init,请检查代码"));
+        engine::Log::Error(
+            engine::Cat(GetGameObject().Name(), "改建筑已经初始化，不需要再次调用Init,请检查代码"));
         return;
     }
     boxCollider = engine::Ref<engine::BoxCollider>(GetGameObject().GetComponent<engine::BoxCollider>());
-    if (GetGameObject().ChildCount() > 0) _objComplete = engine::Ref<engine::GameObject>(GetGameObject().Child(0));
+    if (GetGameObject().ChildCount() > 0)
+        _objComplete = engine::Ref<engine::GameObject>(GetGameObject().Child(0));
     Data = GameEntry::Building()->GetBuildingData(Name);
 
     BaseInit();  // OnCreate, truck stops, layer
@@ -74,7 +92,8 @@ void BuildingBase::Init() {
 
 void BuildingBase::OnCreate() {
     if (!Data) return;
-    engine::GameObject* root = engine::Engine::Current().GetScene().CreateObject(Data->Name, &GetGameObject());
+    engine::GameObject* root =
+        engine::Engine::Current().GetScene().CreateObject(Data->Name, &GetGameObject());
     _objRootNode = engine::Ref<engine::GameObject>(root);
     engine::Transform& t = root->GetTransform();
     t.SetLocalPosition(RootNodePostion);

@@ -7,10 +7,9 @@
 // A completed building makes a diamond reward ready at once and then every
 // five minutes of wall-clock time after each claim (the countdown survives a
 // restart: the start-up sets the reward ready unless a countdown is running).
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "Game/Scripts/Economy/BuildingManager.h"
 #include "Game/Scripts/Economy/RoughBase.h"
@@ -40,8 +39,8 @@ class BuildingBase : public RoughBase {
     void Reflect(engine::Fields& f) override {
         RoughBase::Reflect(f);
         f("Name", Name)("RootNodeRotate", RootNodeRotate)("RootNodePostion", RootNodePostion)(
-            "BuildingHight", BuildingHight)("v3PosTestX", v3PosTestX)("v3PosTestY", v3PosTestY)(
-            "v3PosTestZ", v3PosTestZ);
+            "BuildingHight", BuildingHight)("v3PosTestX", v3PosTestX)("v3PosTestY", v3PosTestY)("v3PosTestZ",
+                                                                                                v3PosTestZ);
     }
 
     // --- Stored properties ---------------------------------------------------------

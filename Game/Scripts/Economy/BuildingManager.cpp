@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "Game/Scripts/Frame/GameDataManager.h"
@@ -13,7 +12,9 @@
 
 namespace {
 
-GameDataManager& Store() { return *GameEntry::GameData(); }
+GameDataManager& Store() {
+    return *GameEntry::GameData();
+}
 
 float Number(const nlohmann::json& j, const char* key, float fallback = 0.0f) {
     auto it = j.find(key);
@@ -41,9 +42,15 @@ double BuildingData::BuildDate() const {
 void BuildingData::SetBuildDate(double oaDate) const {
     Store().SetBuildDate(Name, GameDataManager::FromOADate(oaDate));
 }
-void BuildingData::SetBuildDateNow() const { Store().SetBuildDate(Name, engine::WallClock::Now()); }
-bool BuildingData::InBuilding() const { return Store().InBuilding(Name); }
-void BuildingData::SetInBuilding(bool value) const { Store().SetInBuilding(Name, value); }
+void BuildingData::SetBuildDateNow() const {
+    Store().SetBuildDate(Name, engine::WallClock::Now());
+}
+bool BuildingData::InBuilding() const {
+    return Store().InBuilding(Name);
+}
+void BuildingData::SetInBuilding(bool value) const {
+    Store().SetInBuilding(Name, value);
+}
 
 int BuildingData::RemainingTime() const {
     const auto since = engine::WallClock::Now() - Store().BuildDate(Name);

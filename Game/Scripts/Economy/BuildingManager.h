@@ -6,24 +6,23 @@
 // A layout is read and parsed once per run and shared by everyone who asks; a
 // missing or malformed file is logged and gives none, so the building builds
 // nothing instead of failing the start-up.
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "platform/core/Services.h"
 
 // One cube of a layout.
 struct CubeData {
-    int Index = 0;            // cube number; names the cube object
-    float ZPos = 0;           // height of the cube's layer (layer node at (0, 0, ZPos))
-    glm::vec3 Pos{0.0f};      // local position inside the layer node
+    int Index = 0;        // cube number; names the cube object
+    float ZPos = 0;       // height of the cube's layer (layer node at (0, 0, ZPos))
+    glm::vec3 Pos{0.0f};  // local position inside the layer node
     glm::vec3 EulerAngle{0.0f};
-    std::string LayerName;    // the layer node that holds the cube
-    std::string AssetName;    // the pool the cube object comes from
+    std::string LayerName;  // the layer node that holds the cube
+    std::string AssetName;  // the pool the cube object comes from
 };
 
 // The layout of one building, and its reward countdown in the store.

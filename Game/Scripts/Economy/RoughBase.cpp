@@ -24,7 +24,8 @@ int RoughBase::LayerOfHeight(float y) {
 
 void RoughBase::Init() {
     if (_isInit) {
-        engine::Log::Error(engine::Cat(GetGameObject().Name(), "改建筑已经初始化，不需要再次调用Init,请检查代码"));
+        engine::Log::Error(
+            engine::Cat(GetGameObject().Name(), "改建筑已经初始化，不需要再次调用Init,请检查代码"));
         return;
     }
     BaseInit();
@@ -103,9 +104,13 @@ void RoughBase::CarLeave(engine::GameObject* objCar) {
     }
 }
 
-void RoughBase::OnComplete() { StartRecyclePass(); }
+void RoughBase::OnComplete() {
+    StartRecyclePass();
+}
 
-void RoughBase::DoCompleteAction() { ShowCompleted(); }
+void RoughBase::DoCompleteAction() {
+    ShowCompleted();
+}
 
 void RoughBase::ShowCompleted() {
     if (engine::GameObject* g = _objComplete.Get()) g->SetActive(true);

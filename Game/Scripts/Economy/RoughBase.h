@@ -12,13 +12,11 @@
 // recycling pass over the shown cubes (ten per frame while more than nine are
 // left, then one per frame), and the finished model's show (effect and sound)
 // plays again when the pass ends. Only one pass runs at a time.
+#include <glm/glm.hpp>
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
-#include "platform/core/Fields.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Routine.h"
 

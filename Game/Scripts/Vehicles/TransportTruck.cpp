@@ -61,7 +61,8 @@ void TransportTruck::Reflect(engine::Fields& f) {
     f("Skin", Skin)("SkinAnim", SkinAnim)("RayPos", RayPos);
     f("CapacityBlockObjs_Lv1", CapacityBlockObjs_Lv1)("CapacityBlockObjs_Lv2", CapacityBlockObjs_Lv2);
     f("CapacityBlockObjs_Lv3", CapacityBlockObjs_Lv3)("CapacityBlockObjs_Lv4", CapacityBlockObjs_Lv4);
-    f("Group_CubeFlyPos", Group_CubeFlyPos)("SizeList", SizeList)("Offset", Offset)("CubeCenters", CubeCenters);
+    f("Group_CubeFlyPos", Group_CubeFlyPos)("SizeList", SizeList)("Offset", Offset)("CubeCenters",
+                                                                                    CubeCenters);
     f("CubeCount", CubeCount)("Interval", Interval)("MoveTime", MoveTime)("MovePower", MovePower);
 }
 
@@ -94,9 +95,11 @@ void TransportTruck::OnCreate(const std::string& poolName) {
 
     if (!initCreate) {
         initCreate = true;
-        _behavior = engine::Ref<engine::BehaviorTreeRunner>(GetGameObject().GetComponent<engine::BehaviorTreeRunner>());
+        _behavior = engine::Ref<engine::BehaviorTreeRunner>(
+            GetGameObject().GetComponent<engine::BehaviorTreeRunner>());
         if (!_behavior)
-            _behavior = engine::Ref<engine::BehaviorTreeRunner>(GetGameObject().AddComponent<engine::BehaviorTreeRunner>());
+            _behavior = engine::Ref<engine::BehaviorTreeRunner>(
+                GetGameObject().AddComponent<engine::BehaviorTreeRunner>());
     }
     LoadBehavior();
     RefreshSkinObj();
@@ -131,21 +134,26 @@ void TransportTruck::LoadBehavior() {
     runner->SetTree("新运输车");
 }
 
-engine::BehaviorTreeRunner* TransportTruck::Behavior() const { return _behavior.Get(); }
+engine::BehaviorTreeRunner* TransportTruck::Behavior() const {
+    return _behavior.Get();
+}
 
 void TransportTruck::RefreshSkinObj() {
     const int level = StudyLevel(StudyID::速度);
     const int tier = level >= 50 ? 3 : level >= 30 ? 2 : level >= 10 ? 1 : 0;
     SelectSkin(tier);
-    if (engine::GameObject* fly = At(Group_CubeFlyPos, tier)) CurCubeFlyPos = engine::Ref<engine::GameObject>(fly);
+    if (engine::GameObject* fly = At(Group_CubeFlyPos, tier))
+        CurCubeFlyPos = engine::Ref<engine::GameObject>(fly);
 }
 
 void TransportTruck::SelectSkin(int targetNum) {
     for (size_t i = 0; i < Skin.size(); ++i)
         if (engine::GameObject* s = Skin[i].Get()) s->SetActive(static_cast<int>(i) == targetNum);
     if (engine::Animator* anim = At(SkinAnim, targetNum)) SetAnimator(anim);
-    if (engine::GameObject* centre = At(CubeCenters, targetNum)) CubeCenter = engine::Ref<engine::GameObject>(centre);
-    if (targetNum >= 0 && static_cast<size_t>(targetNum) < SizeList.size()) Size = SizeList[static_cast<size_t>(targetNum)];
+    if (engine::GameObject* centre = At(CubeCenters, targetNum))
+        CubeCenter = engine::Ref<engine::GameObject>(centre);
+    if (targetNum >= 0 && static_cast<size_t>(targetNum) < SizeList.size())
+        Size = SizeList[static_cast<size_t>(targetNum)];
 }
 
 int TransportTruck::RoadOfHeight(float y, int current) {
@@ -157,7 +165,8 @@ int TransportTruck::RoadOfHeight(float y, int current) {
 }
 
 void TransportTruck::HideLoadModels() {
-    for (auto* list : {&CapacityBlockObjs_Lv1, &CapacityBlockObjs_Lv2, &CapacityBlockObjs_Lv3, &CapacityBlockObjs_Lv4})
+    for (auto* list :
+         {&CapacityBlockObjs_Lv1, &CapacityBlockObjs_Lv2, &CapacityBlockObjs_Lv3, &CapacityBlockObjs_Lv4})
         for (const auto& ref : *list)
             if (engine::GameObject* g = ref.Get(); g && g->ActiveSelf()) g->SetActive(false);
 }
@@ -193,7 +202,8 @@ void TransportTruck::LookAhead() {
     const bool any = physics.Raycast(ray, hit, kRayLength, engine::LayerBit(kTruckLayer));
     TransportTruck* other = nullptr;
     if (any)
-        if (engine::Collider* c = hit.collider.Get()) other = c->GetGameObject().GetComponentInParent<TransportTruck>();
+        if (engine::Collider* c = hit.collider.Get())
+            other = c->GetGameObject().GetComponentInParent<TransportTruck>();
     if (other == this) other = nullptr;
     // A truck under way towards us on the same lane is no queue to wait in:
     // both would stop for ever. Trucks heading roughly our way, and trucks
@@ -224,8 +234,8 @@ void TransportTruck::LookAhead() {
         } else if (other && oncoming) {
             agent->canMove = true;
         } else if (other) {
-            const bool building =
-                other->state == TransportTruckState::前往盖房子 || other->state == TransportTruckState::盖房子;
+            const bool building = other->state == TransportTruckState::前往盖房子 ||
+                                  other->state == TransportTruckState::盖房子;
             if (!building) agent->canMove = false;
         }
     }
@@ -293,7 +303,8 @@ int TransportTruck::CubeRatio() {
     static bool logged = false;
     if (!logged) {
         logged = true;
-        engine::Log::Error(engine::Cat("运输车与方块的倍率 is ", value, ": each unit of soil flies as one cube"));
+        engine::Log::Error(
+            engine::Cat("运输车与方块的倍率 is ", value, ": each unit of soil flies as one cube"));
     }
     return 1;
 }

@@ -12,10 +12,9 @@
 // flight takes 1 from the load, which may go below 0; a remainder below one
 // cube's worth is dropped when the routine ends, so a truck never keeps
 // driving to the site with soil that makes no cube.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "Game/Scripts/Vehicles/AIComponent.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
@@ -31,9 +30,10 @@ class BehaviorTreeRunner;
 class BoxCollider;
 }  // namespace engine
 
-#define TRANSPORT_TRUCK_STATES(X)                                                                        \
-    X(等待取货, 0) X(取货中, 1) X(前往取货, 2) X(前往盖房子, 3) X(盖房子, 4) X(切换道路路径, 5) \
-        X(切换道路路径完毕, 6) X(返回拿取土块, 7) X(返回盖房子, 8) X(前往隧道, 9)
+#define TRANSPORT_TRUCK_STATES(X)                                                                       \
+    X(等待取货, 0)                                                                                      \
+    X(取货中, 1) X(前往取货, 2) X(前往盖房子, 3) X(盖房子, 4) X(切换道路路径, 5) X(切换道路路径完毕, 6) \
+        X(返回拿取土块, 7) X(返回盖房子, 8) X(前往隧道, 9)
 ENGINE_ENUM(TransportTruckState, int, TRANSPORT_TRUCK_STATES)
 
 class TransportTruck : public AIComponent {
@@ -50,9 +50,9 @@ class TransportTruck : public AIComponent {
     bool IsLoaded() const { return curCapacity > 0; }
 
     // --- Scene-set parts (the prefab) --------------------------------------------
-    std::vector<engine::Ref<engine::GameObject>> Skin;     // skin models of tiers 0..3
-    std::vector<engine::Ref<engine::Animator>> SkinAnim;   // animator of each skin
-    engine::Ref<engine::GameObject> RayPos;                // look-ahead origin, forward axis
+    std::vector<engine::Ref<engine::GameObject>> Skin;    // skin models of tiers 0..3
+    std::vector<engine::Ref<engine::Animator>> SkinAnim;  // animator of each skin
+    engine::Ref<engine::GameObject> RayPos;               // look-ahead origin, forward axis
     std::vector<engine::Ref<engine::GameObject>> CapacityBlockObjs_Lv1;
     std::vector<engine::Ref<engine::GameObject>> CapacityBlockObjs_Lv2;
     std::vector<engine::Ref<engine::GameObject>> CapacityBlockObjs_Lv3;

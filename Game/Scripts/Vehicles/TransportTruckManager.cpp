@@ -48,7 +48,8 @@ void TransportTruckManager::ManagerInit() {
     // the same fleet, or no truck would ever be hired.
     if (TutorialDone()) {
         DataManager* data = GameEntry::Data();
-        if (const StudyData* hire = data ? data->GetStudyData(StudyID::雇佣) : nullptr; hire && hire->Level() == 0)
+        if (const StudyData* hire = data ? data->GetStudyData(StudyID::雇佣) : nullptr;
+            hire && hire->Level() == 0)
             GameEntry::GameData()->SetStudyLv(hire->ID, 1);
     }
     MaxNum = MaxTransportTruckNum();
@@ -107,7 +108,8 @@ void TransportTruckManager::ReMoveSelfForTruckList(TransportTruck* t) {
 void TransportTruckManager::DoEvent(EventID eventID, const EventArgs& param) {
     SceneComponent_Ex::DoEvent(eventID, param);
     if (eventID == EventID::Guide_CreatFirstCar) {
-        engine::Log::Info(engine::Cat("Guide_CarCreate: ", GameEntry::GameData()->Guide_CarCreate() ? "True" : "False"));
+        engine::Log::Info(
+            engine::Cat("Guide_CarCreate: ", GameEntry::GameData()->Guide_CarCreate() ? "True" : "False"));
         StartRoutine(GuideRoutine());
     }
 }
@@ -156,7 +158,8 @@ void AddConstructionReport(nlohmann::json& report) {
     report["buildingsCompleted"] = buildings;
     report["roadsCompleted"] = roads;
     report["buildingRewardsReady"] = ready;
-    TransportTruckManager* manager = engine::Engine::Current().Get<engine::ServiceRegistry>().Peek<TransportTruckManager>();
+    TransportTruckManager* manager =
+        engine::Engine::Current().Get<engine::ServiceRegistry>().Peek<TransportTruckManager>();
     report["transportTrucks"] = manager ? manager->TruckCount() : 0;
     report["truckLoads"] = manager ? manager->TotalLoads() : 0;
     report["truckBuilds"] = manager ? manager->TotalBuilds() : 0;

@@ -5,9 +5,8 @@
 // (whole part of 雇佣's value, minus 1) and a heap has soil to serve. During
 // the tutorial its first truck comes from the event Guide_CreatFirstCar.
 // Trucks leave the fleet only when they return themselves to their pool.
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
 #include "platform/core/Routine.h"

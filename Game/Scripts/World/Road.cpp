@@ -1,21 +1,32 @@
 #include "Game/Scripts/World/Road.h"
 
 #include "Game/Scripts/Economy/CubeInfo.h"
-#include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "platform/core/Log.h"
 
 namespace {
-GameDataManager& Store() { return *GameEntry::GameData(); }
+GameDataManager& Store() {
+    return *GameEntry::GameData();
+}
 }  // namespace
 
-int Road::Index() const { return Store().RoadIndex(_id); }
-void Road::SetIndex(int value) { Store().SetRoadIndex(_id, value); }
-int Road::MaxCount() const { return static_cast<int>(Size.x * Size.y); }
-bool Road::IsCompleted() const { return Store().RoadComplete(_id); }
-void Road::SetIsCompleted(bool value) { Store().SetRoadComplete(_id, value); }
+int Road::Index() const {
+    return Store().RoadIndex(_id);
+}
+void Road::SetIndex(int value) {
+    Store().SetRoadIndex(_id, value);
+}
+int Road::MaxCount() const {
+    return static_cast<int>(Size.x * Size.y);
+}
+bool Road::IsCompleted() const {
+    return Store().RoadComplete(_id);
+}
+void Road::SetIsCompleted(bool value) {
+    Store().SetRoadComplete(_id, value);
+}
 
 void Road::Init() {
     if (_isInit) {

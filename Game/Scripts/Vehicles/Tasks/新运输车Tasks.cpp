@@ -25,10 +25,14 @@ namespace {
 // World x beyond which the trucks are in the town (the building sites).
 constexpr float kTownX = 225.0f;
 
-MechanicalArm* Arm() { return GameEntry::Block ? GameEntry::Block->Arm.Get() : nullptr; }
+MechanicalArm* Arm() {
+    return GameEntry::Block ? GameEntry::Block->Arm.Get() : nullptr;
+}
 
 // The graph of road layer n, and the town's.
-int LayerRange(int road) { return road + 1; }
+int LayerRange(int road) {
+    return road + 1;
+}
 constexpr int kTownRange = 1;
 
 PointNode* Node(const std::string& name) {
@@ -36,8 +40,12 @@ PointNode* Node(const std::string& name) {
     return points ? points->FindNode(name) : nullptr;
 }
 
-std::string CheckPoint(int road) { return engine::Cat("运输车", road, "层检测点"); }
-std::string TunnelMouth(int road) { return engine::Cat("运输车", road, "层瞬移点"); }
+std::string CheckPoint(int road) {
+    return engine::Cat("运输车", road, "层检测点");
+}
+std::string TunnelMouth(int road) {
+    return engine::Cat("运输车", road, "层瞬移点");
+}
 
 // Moves the truck to the named way point; a missing point (logged by the
 // lookup) counts as reached at once.
@@ -74,7 +82,9 @@ void SetCollider(TransportTruck* truck, bool on) {
     if (engine::BoxCollider* box = truck->Bcollider.Get()) box->SetEnabled(on);
 }
 
-RoughBase* NextBuilding() { return GameEntry::Map ? GameEntry::Map->GetNotCompleteBuilding() : nullptr; }
+RoughBase* NextBuilding() {
+    return GameEntry::Map ? GameEntry::Map->GetNotCompleteBuilding() : nullptr;
+}
 
 bool TutorialDone() {
     return GameEntry::Guide ? GameEntry::Guide->IsGuideClear(GuideID::新手引导)
@@ -111,13 +121,15 @@ void 新运输车_判断自身材料容量::OnStart() {
     新运输车Action::OnStart();
     TransportTruck* t = Truck();
     if (!t) return;
-    if (!TutorialDone()) engine::TweenDelayedCall(1.0f, [] { GameEntry::GameData()->SetGuide_FinishedBuild(true); });
+    if (!TutorialDone())
+        engine::TweenDelayedCall(1.0f, [] { GameEntry::GameData()->SetGuide_FinishedBuild(true); });
     t->state = TransportTruckState::前往取货;
     SetCollider(t, true);
     if (t->curCapacity > 0) {
         t->IsKeepBuild = true;
         RoughBase* b = t->Building.Get();
-        t->state = b && b->TheLayer == t->CurRoad ? TransportTruckState::盖房子 : TransportTruckState::前往盖房子;
+        t->state =
+            b && b->TheLayer == t->CurRoad ? TransportTruckState::盖房子 : TransportTruckState::前往盖房子;
         IsComplete = true;
     } else {
         t->IsKeepBuild = false;
@@ -187,7 +199,8 @@ void 新运输车_前往拐弯点::OnStart() {
         return;
     }
     WaterWay* first = nullptr;
-    if (GameEntry::Block && !GameEntry::Block->WaterWays.empty()) first = GameEntry::Block->WaterWays.front().Get();
+    if (GameEntry::Block && !GameEntry::Block->WaterWays.empty())
+        first = GameEntry::Block->WaterWays.front().Get();
     if (first && first->IsOpenUp) {
         IsComplete = true;
         return;
@@ -211,24 +224,24 @@ void 新运输车_前往机械臂交互点::OnStart() {
         return;
     }
     engine::Ref<TransportTruck> ref(t);
-    engine::Engine::Current().Delay(
-        1.0, ForThisRun([this, ref] {
-            if (TransportTruck* truck = ref.Get(); truck && !IsComplete) truck->NeedRayCast = true;
-        }),
-        engine::Ref<engine::Object>(t));
-    t->SetPos(target.Get(), LayerRange(arm->CurRoad), ForThisRun([this, ref] {
-                  TransportTruck* truck = ref.Get();
-                  if (!truck) return;
-                  SetFollower(truck, false);
-                  engine::TweenRotate(truck->GetTransform(), glm::vec3(0.0f, 90.0f, 0.0f), 0.5f)
-                      .OnComplete([ref] {
-                          if (TransportTruck* again = ref.Get()) SetFollower(again, true);
-                      });
-                  truck->NeedRayCast = false;
-                  truck->state = TransportTruckState::等待取货;
-                  truck->LastProgressTime = engine::Time::Now();
-                  IsComplete = true;
-              }));
+    engine::Engine::Current().Delay(1.0, ForThisRun([this, ref] {
+                                        if (TransportTruck* truck = ref.Get(); truck && !IsComplete)
+                                            truck->NeedRayCast = true;
+                                    }),
+                                    engine::Ref<engine::Object>(t));
+    t->SetPos(
+        target.Get(), LayerRange(arm->CurRoad), ForThisRun([this, ref] {
+            TransportTruck* truck = ref.Get();
+            if (!truck) return;
+            SetFollower(truck, false);
+            engine::TweenRotate(truck->GetTransform(), glm::vec3(0.0f, 90.0f, 0.0f), 0.5f).OnComplete([ref] {
+                if (TransportTruck* again = ref.Get()) SetFollower(again, true);
+            });
+            truck->NeedRayCast = false;
+            truck->state = TransportTruckState::等待取货;
+            truck->LastProgressTime = engine::Time::Now();
+            IsComplete = true;
+        }));
 }
 
 void 新运输车_等待机械臂放土块::OnStart() {
@@ -380,7 +393,8 @@ TaskStatus 新运输车_获得建筑交互点::OnUpdate() {
     if (t->state == TransportTruckState::盖房子) {
         IsComplete = false;
         IsReach = false;
-        if (RoughBase* b = t->Building.Get(); b && b->IsCompleted()) t->Building = engine::Ref<RoughBase>(NextBuilding());
+        if (RoughBase* b = t->Building.Get(); b && b->IsCompleted())
+            t->Building = engine::Ref<RoughBase>(NextBuilding());
         t->state = TransportTruckState::返回盖房子;
     }
     RoughBase* b = t->Building.Get();

@@ -1,0 +1,78 @@
+// One simulated hour of the full game, headless over the shipped map with the
+// tutorial off: drilling, the arm, a fleet of five transport trucks driving
+// through the tunnels, cubes flying and buildings completing. Reports game
+// seconds simulated per wall-clock second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Vehicles/MechanicalArm.h"
+#include "Game/Scripts/Vehicles/TransportTruckManager.h"
+#include "Game/Scripts/World/Area.h"
+#include "Game/Scripts/World/BlockHeap.h"
+#include "Game/Scripts/World/BlockManager.h"
+#include "Game/Scripts/World/PointManager.h"
+#include "Game/Scripts/World/PointNode.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+
+namespace {
+
+// The map asset's arm object carries no arm yet: give it the parts the
+// digging tests give theirs, so the trucks have someone to load them.
+void EnsureArm(GameSession& session) {
+    BlockManager* blocks = GameEntry::Block;
+    if (blocks->Arm) return;
+    engine::Scene& scene = session.GetEngine().GetScene();
+    engine::GameObject* obj = scene.CreateObject("BenchArm");
+    obj->AddComponent<engine::Animator>()->SetController("MechanicalArm");
+    MechanicalArm* arm = obj->AddComponent<MechanicalArm>();
+    obj->AddComponent<MechanicalArmAnimController>()->Arm = engine::Ref<MechanicalArm>(arm);
+    engine::GameObject* work = scene.CreateObject("WorkPos", obj);
+    work->GetTransform().SetLocalPosition({3, 0, 0});
+    arm->WorkPos = engine::Ref<engine::GameObject>(work);
+    blocks->Arm = engine::Ref<MechanicalArm>(arm);
+    blocks->SetArmPos();
+    if (BlockHeap* heap = arm->BlockHeap.Get())
+        if (Area* area = heap->Area.Get())
+            if (PointNode* at = GameEntry::Point()->FindNode(engine::Cat("机械臂定位点", area->AreaNo)))
+                obj->GetTransform().SetPosition(at->GetTransform().Position());
+}
+
+void BM_FullGameHour(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+    MotionEffectManager::ForceGuidesOff(true);
+    double simulated = 0, wall = 0;
+    int loads = 0, builds = 0;
+    for (auto _ : state) {
+        engine::MemoryPreferences store;
+        GameSession session(store);
+        session.Boot();
+        if (!session.RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0)) {
+            state.SkipWithError("the map did not start");
+            break;
+        }
+        EnsureArm(session);
+        GameEntry::GameData()->SetStudyLv("雇佣", 5);
+        const auto start = std::chrono::steady_clock::now();
+        session.RunFor(3600.0);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        simulated += 3600.0;
+        loads += GameEntry::TransportTruck()->TotalLoads();
+        builds += GameEntry::TransportTruck()->TotalBuilds();
+    }
+    MotionEffectManager::ForceGuidesOff(false);
+    if (wall > 0) state.counters["game_s_per_wall_s"] = simulated / wall;
+    state.counters["truck_loads"] = benchmark::Counter(loads, benchmark::Counter::kAvgIterations);
+    state.counters["truck_builds"] = benchmark::Counter(builds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FullGameHour)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
