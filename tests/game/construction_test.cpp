@@ -657,3 +657,198 @@ TEST_F(ConstructionTest, HalfAnHourWithFiveTrucksBuildsAndNoTruckGetsStuck) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Loading, skins, roads and the tree's branches
+
+TEST_F(ConstructionTest, TakingALoadEmptiesTheClawAndAFullTruckKeepsItsOwn) {
+    BootQuiet();
+    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    TransportTruck* t = StillTruck();
+    ASSERT_TRUE(arm && t);
+    t->SelectSkin(0);
+    ASSERT_EQ(t->Size, glm::vec3(2, 1, 3));
+    arm->Capacity = 20;
+    bool called = false;
+    t->DoAction_GetBlock(arm->BlockHeap.Get(), [&] { called = true; });
+    EXPECT_TRUE(called);
+    EXPECT_FLOAT_EQ(t->curCapacity, 20.0f);
+    EXPECT_FLOAT_EQ(arm->Capacity, 0.0f);
+    EXPECT_FALSE(t->NeedRayCast);
+    ASSERT_EQ(t->RockCubeobjs.size(), 6u) << "2 columns x 1 layer x 3 rows";
+    for (const auto& c : t->RockCubeobjs) {
+        engine::GameObject& g = c->GetGameObject();
+        EXPECT_EQ(g.Parent(), t->CubeCenter.Get());
+        EXPECT_EQ(g.GetTransform().LocalScale(), glm::vec3(2.25f));
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(g.Child(i)->ActiveSelf(), i == static_cast<size_t>(t->RockIndex));
+    }
+    arm->Capacity = 50;
+    t->DoAction_GetBlock(arm->BlockHeap.Get(), {});
+    EXPECT_FLOAT_EQ(t->curCapacity, 20.0f) << "a truck that carries soil keeps its own";
+    EXPECT_EQ(t->RockCubeobjs.size(), 6u) << "the load grid is shown once, not stacked";
+}
+
+TEST_F(ConstructionTest, SkinTierFollowsTheSpeedResearchLevel) {
+    BootQuiet();
+    TransportTruck* t = StillTruck();
+    const std::vector<std::pair<int, int>> cases = {{0, 0},  {9, 0},  {10, 1}, {29, 1},
+                                                    {30, 2}, {49, 2}, {50, 3}};
+    for (auto [level, tier] : cases) {
+        GameEntry::GameData()->SetStudyLv("速度", level);
+        t->RefreshSkinObj();
+        for (size_t i = 0; i < t->Skin.size(); ++i)
+            EXPECT_EQ(t->Skin[i]->ActiveSelf(), static_cast<int>(i) == tier) << "level " << level;
+        EXPECT_EQ(t->CurCubeFlyPos.Get(), t->Group_CubeFlyPos[static_cast<size_t>(tier)].Get());
+        EXPECT_EQ(t->Size, t->SizeList[static_cast<size_t>(tier)]);
+        EXPECT_EQ(t->Anim(), t->SkinAnim[static_cast<size_t>(tier)].Get());
+    }
+}
+
+TEST_F(ConstructionTest, RoadLaysItsGridRestoresAndShowsOnlyItsModelWhenDone) {
+    MarkFirstTutorialDone();
+    BootWorld();
+    auto roads = GameEntry::Map->GetGameObject().GetComponentsInChildren<Road>(true);
+    ASSERT_GE(roads.size(), 2u);
+    Road* r = roads[0];
+    const int id = r->ID();
+    const glm::vec3 p = r->GetTransform().Position();
+    EXPECT_EQ(r->MaxCount(), static_cast<int>(r->Size.x * r->Size.y));
+    EXPECT_EQ(r->GetCubePos(0), p);
+    EXPECT_EQ(r->GetCubePos(1), p + glm::vec3(-1.25f, 0, 0));
+    EXPECT_EQ(r->GetCubePos(static_cast<int>(r->Size.y)), p + glm::vec3(0, 0, 1.25f));
+    EXPECT_EQ(r->GetCubePos(r->MaxCount() + 5), r->GetCubePos(r->MaxCount() - 1));
+    const int id2 = roads[1]->ID();
+    session.reset();
+    store.SetInt(std::to_string(id) + "Road_Index", 40);
+    store.SetInt(std::to_string(id2) + "Road_Complete", 1);
+    BootWorld();
+    auto* again = dynamic_cast<Road*>(GameEntry::Map->GetBuilding(std::to_string(id)));
+    auto* done = dynamic_cast<Road*>(GameEntry::Map->GetBuilding(std::to_string(id2)));
+    ASSERT_TRUE(again && done);
+    EXPECT_EQ(ActiveCubes(*again), 40u);
+    EXPECT_EQ(again->GetTransform().LocalScale(), glm::vec3(0.0f));
+    EXPECT_TRUE(done->_cubes.empty());
+    EXPECT_EQ(done->GetTransform().LocalScale(), glm::vec3(1.0f));
+    // The last cube completes the road; the landing flight clears its cubes.
+    again->SetIndex(again->MaxCount() - 1);
+    EXPECT_EQ(again->AddOneCube(), again->MaxCount() - 1);
+    EXPECT_EQ(again->GetTransform().LocalScale(), glm::vec3(1.0f));
+    again->CreateByIndex(again->MaxCount() - 1);
+    EXPECT_TRUE(again->_cubes.empty());
+    EXPECT_EQ(GameEntry::Map->GetCompleteBuildingNum(), 0) << "roads do not count as buildings";
+}
+
+TEST_F(ConstructionTest, LandingPointsFollowTheLayoutScaledAndTurned) {
+    BootQuiet();
+    BuildingBase* b = BuildingNamed("建筑5");
+    ASSERT_TRUE(b && b->Data);
+    const CubeData& c = b->Data->Cubes[3];
+    const glm::vec3 p = b->GetTransform().Position();
+    b->RootNodeRotate = {-90, 0, 0};
+    glm::vec3 want(p.x + b->v3PosTestX + 1.5f * c.Pos.x + b->RootNodePostion.x,
+                   p.y + b->BuildingHight + 1.5f * c.ZPos + b->v3PosTestY,
+                   p.z - 1.5f * c.Pos.y + b->v3PosTestZ);
+    glm::vec3 got = b->GetCubePos(3);
+    EXPECT_NEAR(glm::distance(got, want), 0.0f, 1e-4f);
+    // Turned by 90 degrees about y: (x, y, z) -> (x cos + z sin, y, -x sin + z cos) with -90.
+    b->RootNodeRotate = {-90, 90, 0};
+    got = b->GetCubePos(3);
+    want = {p.x + b->v3PosTestX - 1.5f * c.Pos.y + b->RootNodePostion.x, want.y,
+            p.z - 1.5f * c.Pos.x + b->v3PosTestZ};
+    EXPECT_NEAR(glm::distance(got, want), 0.0f, 1e-4f);
+    EXPECT_EQ(b->GetCubePos(b->MaxCount() + 3), b->GetCubePos(b->MaxCount() - 1));
+}
+
+TEST_F(ConstructionTest, TutorialTruckComesWithItsEventAndMarksItselfTwoSecondsLater) {
+    MotionEffectManager::ForceGuidesOff(false);
+    Boot();
+    ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
+    EnsureArm();
+    Seconds(5);
+    EXPECT_EQ(Fleet()->TruckCount(), 0) << "during the tutorial only the tutorial makes trucks";
+    EXPECT_FALSE(GameEntry::GameData()->Guide_CarCreate());
+    GameEntry::Event()->Send(EventID::Guide_CreatFirstCar);
+    ASSERT_EQ(Fleet()->TruckCount(), 1);
+    EXPECT_EQ(Fleet()->transportTrucks[0]->GetGameObject().Name(), "TransportTruck_2");
+    Seconds(1.9);
+    EXPECT_FALSE(GameEntry::GameData()->Guide_CarCreate());
+    Seconds(0.2);
+    EXPECT_TRUE(GameEntry::GameData()->Guide_CarCreate());
+}
+
+// The tree's branches, with the real tree on a truck.
+TEST_F(ConstructionTest, ALoadedTruckSkipsFetchAndCheckPointAndDrivesToTheStop) {
+    BootQuiet();
+    BuildingBase* site = FirstOpenBuilding();
+    TransportTruck* t = StillTruck();
+    ASSERT_TRUE(site && t);
+    t->curCapacity = 5;
+    t->Building = engine::Ref<RoughBase>(site);
+    t->Agent()->Teleport(PointPos(engine::Cat("运输车", site->TheLayer, "层检测点")));
+    t->CurRoad = site->TheLayer;
+    t->Behavior()->SetEnabled(true);
+    Frames(2);
+    auto* stop = t->Behavior()->FindTask<新运输车_获得建筑交互点>();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->IsRunning()) << "straight to the building's stop";
+    EXPECT_FALSE(t->IsKeepBuild) << "the check-point move was skipped and the flag cleared";
+    EXPECT_FALSE(t->Behavior()->FindTask<新运输车_前往机械臂交互点>()->IsRunning());
+    EXPECT_EQ(t->Agent()->graphMask, 1 << 1) << "near buildings the truck drives on the town graph";
+    EXPECT_TRUE(t->Agent()->funnel);
+}
+
+TEST_F(ConstructionTest, WithTheFirstWaterwayOpenTheTurningPointIsSkipped) {
+    BootQuiet();
+    ASSERT_FALSE(GameEntry::Block->WaterWays.empty());
+    TransportTruck* t = StillTruck();
+    新运输车_前往拐弯点 turn;
+    turn.Car = engine::Ref<TransportTruck>(t);
+    GameEntry::Block->WaterWays[0]->IsOpenUp = true;
+    turn.OnStart();
+    EXPECT_EQ(turn.OnUpdate(), engine::TaskStatus::Success);
+    GameEntry::Block->WaterWays[0]->IsOpenUp = false;
+    turn.OnEnd();
+    turn.OnStart();
+    EXPECT_EQ(turn.OnUpdate(), engine::TaskStatus::Running);
+    EXPECT_EQ(t->Agent()->Destination(), PointPos(engine::Cat("运输车路径拐弯点", t->CurRoad)));
+}
+
+TEST_F(ConstructionTest, OnlyTheTruckTheArmChoseIsServed) {
+    BootQuiet();
+    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    TransportTruck* first = StillTruck();
+    TransportTruck* second = StillTruck();
+    ASSERT_TRUE(arm && first && second);
+    Frames(1);  // the arm takes its layer from its heap
+    ASSERT_EQ(arm->CurRoad, first->CurRoad);
+    新运输车_等待机械臂放土块 waitA, waitB;
+    waitA.Car = engine::Ref<TransportTruck>(first);
+    waitB.Car = engine::Ref<TransportTruck>(second);
+    first->state = second->state = TransportTruckState::等待取货;
+    arm->TargetTransportTruck = engine::Ref<TransportTruck>();
+    waitA.OnStart();
+    waitB.OnStart();
+    EXPECT_EQ(waitA.OnUpdate(), engine::TaskStatus::Running);
+    EXPECT_EQ(arm->TargetTransportTruck.Get(), first);
+    EXPECT_EQ(waitB.OnUpdate(), engine::TaskStatus::Running);
+    EXPECT_FALSE(waitB.ArmIsGetThisCar);
+    EXPECT_EQ(arm->TargetTransportTruck.Get(), first) << "the second truck keeps waiting";
+}
+
+TEST_F(ConstructionTest, NoUnfinishedBuildingLeftRecyclesTheTruck) {
+    BootQuiet();
+    TransportTruck* t = StillTruck();
+    for (const auto& r : GameEntry::Map->AllBuildingBase) r->SetIsCompleted(true);
+    新运输车_获得建筑 get;
+    get.Car = engine::Ref<TransportTruck>(t);
+    get.OnStart();
+    get.OnUpdate();
+    EXPECT_TRUE(t->InPool());
+    EXPECT_EQ(Fleet()->TruckCount(), 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到未完成的建筑"));
+}
+
+}  // namespace
