@@ -98,8 +98,8 @@ void DrillTruck::OnCreate(const std::string& poolName) {
     Block* next = bm ? bm->GetCanDrillBlock() : nullptr;
     if (next && next->Area) {
         WorkAreaId = next->Area->AreaNo;
-    } else if (WorkAreaId <= 0) {
-        WorkAreaId = bm ? bm->CurHireArea() : 1;
+    } else {
+        if (WorkAreaId <= 0) WorkAreaId = bm ? bm->CurHireArea() : 1;
         engine::Log::Warning(engine::Cat("钻头车: no drillable block at creation, waiting at area ", WorkAreaId));
     }
     // A missing way point is logged by the lookup; the truck then stays where it is.

@@ -4,6 +4,7 @@
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/Vehicles/Tasks/DrillTruckTasks.h"
+#include "Game/Scripts/World/BuildingTips.h"
 #include "Game/Scripts/World/FossilBoothTips.h"
 #include "Game/Scripts/World/HeadTips.h"
 #include "Game/Scripts/World/TipAnimation1.h"
@@ -21,6 +22,7 @@ void RegisterVehicleComponents() {
     ComponentRegistry::Register<MechanicalArm>();
     ComponentRegistry::Register<MechanicalArmAnimController>();
     ComponentRegistry::Register<HeadTips>();
+    ComponentRegistry::Register<BuildingTips>();
     ComponentRegistry::Register<WaterWayTips>();
     ComponentRegistry::Register<FossilBoothTips>();
     ComponentRegistry::Register<TipsManager>();

@@ -5,9 +5,22 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 void FaceCamera(engine::Transform& t) {
-    engine::Camera* cam = engine::Camera::Main();
+    // Every tip faces the camera once a frame: look the camera up once a frame.
+    static engine::Ref<engine::Camera> cached;
+    static int64_t cachedFrame = -1;
+    static const engine::Engine* cachedEngine = nullptr;
+    engine::Engine& e = engine::Engine::Current();
+    const int64_t frame = static_cast<int64_t>(e.GetClock().frameCount);
+    if (frame != cachedFrame || cachedEngine != &e) {
+        cached = engine::Ref<engine::Camera>(engine::Camera::Main());
+        cachedFrame = frame;
+        cachedEngine = &e;
+    }
+    engine::Camera* cam = cached.Get();
     if (!cam) return;
     // Looking along the camera's forward with its up is the camera's own rotation.
     t.SetRotation(cam->GetTransform().Rotation());
@@ -73,8 +86,10 @@ void HeadTips::StopShowProgress() {
 }
 
 void HeadTips::ShowPay(double value) {
-    if (DataManager* data = GameEntry::Data()) data->AddMoney(value, true, true, true);
-    if (AudioManager* audio = GameEntry::Audio()) audio->PlaySound("YX_GetCoin");
+    DataManager* data = GameEntry::Data() ? GameEntry::Data() : engine::GetService<DataManager>();
+    data->AddMoney(value, true, true, true);
+    AudioManager* audio = GameEntry::Audio() ? GameEntry::Audio() : engine::GetService<AudioManager>();
+    audio->PlaySound("YX_GetCoin");
     ++m_PayCount;
     engine::Text* txt = _txtMsg.Get();
     if (!txt) return;
