@@ -852,3 +852,50 @@ TEST_F(ConstructionTest, NoUnfinishedBuildingLeftRecyclesTheTruck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConstructionTest, DamagedOrMissingLayoutsAreRefusedWithAReasonAndBuildNothing) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"not json", false},
+        {"[1, 2]", false},
+        {"{\"Name\": \"x\"}", false},
+        {"{\"Cubes\": [1]}", false},
+        {"{\"Cubes\": [{\"Index\": 0}]}", false},  // a cube without its pool name
+        {"{\"Name\": \"x\", \"Cubes\": []}", true},
+        {"{\"Name\": \"x\", \"Cubes\": [{\"AssetName\": \"Cube_1\", \"Pos\": {\"x\": 1}}]}", true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto data = BuildingManager::Parse(c.text, error);
+        EXPECT_EQ(data != nullptr, c.ok) << c.text;
+        EXPECT_EQ(error.empty(), c.ok) << c.text;
+    }
+    std::string error;
+    auto data = BuildingManager::Parse(
+        "{\"Name\": \"x\", \"Cubes\": [{\"AssetName\": \"Cube_1\", \"Pos\": {\"x\": 1}, \"ZPos\": 2}]}",
+        error);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->Cubes[0].Pos, glm::vec3(1, 0, 0)) << "missing members keep their defaults";
+    EXPECT_EQ(data->Cubes[0].Index, 0);
+    EXPECT_FLOAT_EQ(data->Cubes[0].ZPos, 2.0f);
+
+    BootQuiet();
+    engine::GameObject* g = session->GetEngine().GetScene().CreateObject("NoLayout");
+    auto* b = g->AddComponent<BuildingBase>();
+    b->Name = "没有这个建筑";
+    b->Init();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "BuildingData/没有这个建筑.json"));
+    EXPECT_EQ(b->MaxCount(), 0);
+    b->CreateByIndex(0);
+    EXPECT_TRUE(b->_cubes.empty());
+    // A site without a layout does not swallow loads for ever: its first cube finishes it.
+    b->AddOneCube();
+    EXPECT_TRUE(b->IsCompleted());
+}
+
+}  // namespace

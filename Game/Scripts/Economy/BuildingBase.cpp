@@ -115,7 +115,8 @@ void BuildingBase::CreateByIndex(int index) {
         OnComplete();
         return;
     }
-    if (!Data || index < 0 || index >= MaxCount()) {
+    if (!Data) return;  // the missing layout was logged when it was read
+    if (index < 0 || index >= MaxCount()) {
         engine::Log::Error(engine::Cat(GetGameObject().Name(), " has no cube ", index));
         return;
     }
