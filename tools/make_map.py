@@ -668,11 +668,9 @@ def build(desc):
 
     # --- the mechanical arm, the sea, the cameras --------------------------------------
     ax, ay, az = next(e["pos"] for e in pts.plain if e["name"] == "机械臂定位点1")
-    arm = node("MechanicalArm", position=(ax, ay, az), children=[
-        box("Base", (0, 0.5, 0), (2.4, 1, 2.4), "flag"),
-        box("Boom", (0, 3.5, 0), (0.6, 6, 0.6), "flag"),
-        box("Jib", (-1.5, 6.5, 0), (4, 0.5, 0.5), "flag"),
-    ])
+    # The arm's model, clips and claw rocks are the prefab "MechanicalArm" (content/Prefabs).
+    arm = node("MechanicalArm", position=(ax, ay, az))
+    arm["prefab"] = "MechanicalArm"
     sea_obj = node("Sea", position=((sea["x"][0] + sea["x"][1]) / 2, sea["rootY"], (sea["z"][0] + sea["z"][1]) / 2),
                    children=[box("SeaObj", (0, -8, 0), (sea["x"][1] - sea["x"][0], 0.4, sea["z"][1] - sea["z"][0]),
                                  "water", active=False)])

@@ -79,20 +79,19 @@ protected:
         const double start = Now();
         return session->RunUntil(pred, max) ? Now() - start : -1.0;
     }
-    MechanicalArm* MakeArm(BlockHeap* heap) {
-        engine::Scene& scene = session->GetEngine().GetScene();
-        engine::GameObject* obj = scene.CreateObject("TestArm");
-        obj->GetTransform().SetPosition(PointPos("机械臂定位点1"));
-        obj->AddComponent<engine::Animator>()->SetController("MechanicalArm");
-        MechanicalArm* arm = obj->AddComponent<MechanicalArm>();
-        obj->AddComponent<MechanicalArmAnimController>()->Arm = engine::Ref<MechanicalArm>(arm);
-        engine::GameObject* work = scene.CreateObject("WorkPos", obj);
-        work->GetTransform().SetLocalPosition({3, 0, 0});
-        arm->WorkPos = engine::Ref<engine::GameObject>(work);
+    // The map's arm, set to serve `heap` from that heap's anchor.
+    MechanicalArm* UseArm(BlockHeap* heap) {
+        MechanicalArm* arm = GameEntry::Block->Arm.Get();
+        EXPECT_NE(arm, nullptr) << "the map has no arm";
+        if (!arm) return nullptr;
         arm->BlockHeap = engine::Ref<BlockHeap>(heap);
         arm->CurArea = heap->Area;
-        GameEntry::Block->Arm = engine::Ref<MechanicalArm>(arm);
+        arm->GetTransform().SetPosition(PointPos("机械臂定位点" + std::to_string(heap->Area->AreaNo)));
         return arm;
+    }
+    // Rock landings must not wake the arm in tests of the truck alone.
+    static void ParkArm() {
+        if (MechanicalArm* arm = GameEntry::Block->Arm.Get()) arm->GetGameObject().SetActive(false);
     }
 };
 
@@ -197,6 +196,7 @@ TEST_F(DigTest, UnloadsAtTheHeapPointOfTheBlockIntoThePileOfItsStage) {
     ASSERT_NE(b, nullptr);
     BlockHeap* heap = t->TargetHeap();
     ASSERT_NE(heap, nullptr);
+    ParkArm();
     struct Case {
         bool first;
         BLOCKSTAGE stage;
@@ -242,7 +242,10 @@ TEST_F(DigTest, FourLandingRocksWakeTheArmForOneCycle) {
     ASSERT_NE(heap, nullptr);
     heap->MyBlockHeapData->Capacity = 500;
     heap->MyBlockHeapData->Capacity_Lv1 = 10;
-    MechanicalArm* arm = MakeArm(heap);
+    MechanicalArm* arm = UseArm(heap);
+    ASSERT_NE(arm, nullptr);
+    ASSERT_FALSE(arm->IsMoveWorking);
+    const glm::vec3 over = arm->WorkPos->GetTransform().Position();
     auto* rec = session->GetEngine().GetScene().CreateObject("Rec")->AddComponent<EventRecorder>();
     Frames(2);
     b->BlockStage = BLOCKSTAGE::LV1;
@@ -251,15 +254,17 @@ TEST_F(DigTest, FourLandingRocksWakeTheArmForOneCycle) {
     session->RunFor(0.85);
     EXPECT_EQ(rec->Count(EventID::ArmGetBlock), 4u);
     EXPECT_TRUE(arm->IsMoveWorking);
-    session->RunFor(6.0);
+    // "Take": one load at Rock1_0, then the swing over the truck spot. (A
+    // transport truck may take the load as soon as the arm is ready, which
+    // starts the next cycle; the window below ends before that can happen.)
+    session->RunFor(3.0);
     EXPECT_EQ(MechanicalArm::s_Loads, loads + 1);
     EXPECT_TRUE(arm->IsCanPut);
     const float expected = heap->TakeCapacity * 10.0f;
     EXPECT_FLOAT_EQ(arm->Capacity, expected);
     EXPECT_FLOAT_EQ(heap->MyBlockHeapData->Capacity, 500.0f - expected);
     // The arm stands over the truck spot, and the store holds the heap's new state.
-    EXPECT_NEAR(glm::distance(arm->GetTransform().Position(), PointPos("机械臂定位点1") + glm::vec3(3, 0, 0)), 0.0f,
-                1e-3f);
+    EXPECT_NEAR(glm::distance(arm->GetTransform().Position(), over), 0.0f, 1e-3f);
     auto saved = GameEntry::GameData()->Area(1);
     ASSERT_TRUE(saved.has_value());
     EXPECT_FLOAT_EQ(saved->BlockHeapData.Capacity, 500.0f - expected);
@@ -270,7 +275,8 @@ TEST_F(DigTest, ArmLoadTakesTenTimesTheTuningValueOrTheRest) {
     ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
     BlockHeap* heap = AreaNo(1)->BlockHeap.Get();
     ASSERT_NE(heap, nullptr);
-    MechanicalArm* arm = MakeArm(heap);
+    MechanicalArm* arm = UseArm(heap);
+    ASSERT_NE(arm, nullptr);
     SetTuning(CustomDataID::机械臂一次运送的土块堆容量, 2);
     heap->TakeCapacity = 2;
     struct Case {
@@ -305,7 +311,8 @@ TEST_F(DigTest, ArmAfterAWaterwaysLastHeapMovesToTheNextAreaToClear) {
     ASSERT_EQ(a4->AreaState, AREASTATE::完工);
     ASSERT_FALSE(a4->BindAreaBefore);  // the waterway's last chamber
     a4->BlockHeap->MyBlockHeapData->Capacity = 0;
-    MechanicalArm* arm = MakeArm(a4->BlockHeap.Get());
+    MechanicalArm* arm = UseArm(a4->BlockHeap.Get());
+    ASSERT_NE(arm, nullptr);
     arm->IsTaking = true;
     arm->CheckAreaBlockHeap();
     EXPECT_FALSE(arm->IsTaking);

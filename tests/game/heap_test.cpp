@@ -151,9 +151,9 @@ TEST_F(HeapTest, WithEveryAreaFinishedTheArmGoesOnlyWhenTheFirstHeapIsEmpty) {
 TEST_F(HeapTest, SetArmPosMovesTheArmToTheNextHeapsAnchor) {
     MechanicalArm* arm = Blocks()->Arm.Get();
     if (!arm) {
-        // The map's arm object without its component yet: give it one.
-        engine::GameObject* g = engine::Engine::Current().GetScene().FindAnywhere("MechanicalArm");
-        ASSERT_NE(g, nullptr);
+        // The map's arm removes itself in a store whose water areas are all
+        // complete (QuietStore): stand a bare arm in for it.
+        engine::GameObject* g = engine::Engine::Current().GetScene().CreateObject("TestArm");
         arm = g->AddComponent<MechanicalArm>();
         Blocks()->Arm = arm;
     }

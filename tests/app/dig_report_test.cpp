@@ -1,0 +1,62 @@
+// Ten minutes of a fresh game with the tutorials skipped: the digging loop runs
+// on its own and the report shows it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+nlohmann::json Report(const std::string& args) {
+    std::string cmd = std::string(QUARRY_BINARY) + " " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return {};
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    if (pclose(pipe) != 0) return {};
+    return nlohmann::json::parse(out, nullptr, false);
+}
+
+TEST(DigReport, TenMinutesWithoutTheTutorialDigPayAndLoad) {
+    nlohmann::json shortRun =
+        Report("--headless --fresh --skip-tutorial --save :memory: --seconds 120 --report -");
+    nlohmann::json r = Report("--headless --fresh --skip-tutorial --save :memory: --seconds 600 --report -");
+    ASSERT_TRUE(r.is_object());
+    ASSERT_TRUE(shortRun.is_object());
+    EXPECT_EQ(r["logErrors"], 0);
+    EXPECT_EQ(r["drillTrucks"], 1);
+    // Money keeps rising with the strokes.
+    EXPECT_GT(r["money"].get<double>(), shortRun["money"].get<double>());
+    EXPECT_GT(shortRun["money"].get<double>(), 500.0);
+    EXPECT_GT(r["strokes"].get<int>(), shortRun["strokes"].get<int>());
+    EXPECT_GT(r["strokes"].get<int>(), 50);
+    // Area 1 starts with 11 blocks cleared; the truck finishes many more.
+    EXPECT_GT(r["blocksFinished"].get<int>(), 11 + 50);
+    EXPECT_GT(r["unloads"].get<int>(), 0);
+    EXPECT_GT(r["heapSoil"].get<double>() + r["armSoilTaken"].get<double>(), 0.0);
+    EXPECT_GT(r["armLoads"].get<int>(), 0);
+    EXPECT_TRUE(r["armSoil"].is_number());
+}
+
+TEST(DigReport, SkipTutorialMarksTheTutorialsComplete) {
+    // With the tutorial skipped the fresh game keeps its store between runs of
+    // the same save, which only happens once the first tutorial counts as done.
+    std::string save = "/tmp/quarry-dig-skip-" + std::to_string(::getpid()) + ".db";
+    std::remove(save.c_str());
+    nlohmann::json first = Report("--headless --fresh --skip-tutorial --save " + save + " --seconds 60 --report -");
+    nlohmann::json second = Report("--headless --skip-tutorial --save " + save + " --seconds 1 --report -");
+    ASSERT_TRUE(first.is_object());
+    ASSERT_TRUE(second.is_object());
+    EXPECT_GE(second["money"].get<double>(), first["money"].get<double>());
+    EXPECT_GT(second["blocksFinished"].get<int>(), 11);
+    std::remove(save.c_str());
+    std::remove((save + "-wal").c_str());
+    std::remove((save + "-shm").c_str());
+}
+
+}  // namespace
