@@ -4,9 +4,8 @@
 
 #include <array>
 #include <cstdio>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -48,7 +47,8 @@ TEST(DigReport, SkipTutorialMarksTheTutorialsComplete) {
     // the same save, which only happens once the first tutorial counts as done.
     std::string save = "/tmp/quarry-dig-skip-" + std::to_string(::getpid()) + ".db";
     std::remove(save.c_str());
-    nlohmann::json first = Report("--headless --fresh --skip-tutorial --save " + save + " --seconds 60 --report -");
+    nlohmann::json first =
+        Report("--headless --fresh --skip-tutorial --save " + save + " --seconds 60 --report -");
     nlohmann::json second = Report("--headless --skip-tutorial --save " + save + " --seconds 1 --report -");
     ASSERT_TRUE(first.is_object());
     ASSERT_TRUE(second.is_object());

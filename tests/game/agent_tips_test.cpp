@@ -151,7 +151,8 @@ protected:
 TEST_F(TipsTest, ProgressFillsOverItsTimeThenHidesAndCallsBack) {
     HeadTips* t = MakeTip();
     int calls = 0;
-    t->ShowProgress(2.0f, [&] { ++calls; }, false);
+    t->ShowProgress(
+        2.0f, [&] { ++calls; }, false);
     EXPECT_TRUE(barPanel->ActiveSelf());
     engine_->RunFor(1.0);
     EXPECT_NEAR(img->fillAmount, 0.5f, 0.05f);
@@ -164,7 +165,8 @@ TEST_F(TipsTest, ProgressFillsOverItsTimeThenHidesAndCallsBack) {
 TEST_F(TipsTest, ProgressWithNeedUpdateCallsBackOnceOnTheFirstUpdate) {
     HeadTips* t = MakeTip();
     int calls = 0;
-    t->ShowProgress(5.0f, [&] { ++calls; }, true);
+    t->ShowProgress(
+        5.0f, [&] { ++calls; }, true);
     engine_->Step(1.0 / 60);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(barPanel->ActiveSelf());
@@ -199,7 +201,7 @@ TEST_F(TipsTest, PulseLoopsBetweenItsTwoScales) {
         hi = std::max(hi, s);
     }
     EXPECT_NEAR(lo, 0.8f, 0.03f);
-    EXPECT_NEAR(hi, 1.2f, 0.07f);  // sampled at 1/60 s: the loop wraps at its peak
+    EXPECT_NEAR(hi, 1.2f, 0.07f);            // sampled at 1/60 s: the loop wraps at its peak
     EXPECT_TRUE(pulse->Pulse().IsActive());  // endless
 }
 

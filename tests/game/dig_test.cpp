@@ -220,7 +220,8 @@ TEST_F(DigTest, UnloadsAtTheHeapPointOfTheBlockIntoThePileOfItsStage) {
         EXPECT_FLOAT_EQ(t->_curCapacity, 0.0f);
         const BlockHeapData& after = *heap->MyBlockHeapData;
         EXPECT_FLOAT_EQ(after.Capacity, before.Capacity + 3.0f);
-        const float piles[3] = {after.Capacity_Lv1 - before.Capacity_Lv1, after.Capacity_Lv2 - before.Capacity_Lv2,
+        const float piles[3] = {after.Capacity_Lv1 - before.Capacity_Lv1,
+                                after.Capacity_Lv2 - before.Capacity_Lv2,
                                 after.Capacity_Lv3 - before.Capacity_Lv3};
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(piles[k], k == c.pile ? 1.0f : 0.0f) << "pile " << k;
     }
@@ -286,7 +287,8 @@ TEST_F(DigTest, ArmLoadTakesTenTimesTheTuningValueOrTheRest) {
     for (const Case& c : {Case{50, 3, 4, 0, 20, 30, 0, 0, 0}, Case{15, 3, 4, 0, 15, 0, 0, 0, 0},
                           Case{50, 5, 5, 5, 20, 30, 0, 0, 5}, Case{20, 0, 0, 12, 20, 0, 0, 0, 2},
                           Case{0, 0, 0, 0, 0, 0, 0, 0, 0}}) {
-        SCOPED_TRACE(testing::Message() << "heap " << c.heap << " piles " << c.lv1 << "," << c.lv2 << "," << c.lv3);
+        SCOPED_TRACE(testing::Message()
+                     << "heap " << c.heap << " piles " << c.lv1 << "," << c.lv2 << "," << c.lv3);
         BlockHeapData& h = *heap->MyBlockHeapData;
         h.Capacity = c.heap;
         h.Capacity_Lv1 = c.lv1;
@@ -412,7 +414,8 @@ TEST_F(DigTest, AStrokeEndingOnARecycledTruckDoesNothing) {
 }
 
 TEST_F(DigTest, SkinFollowsThePriceResearchLevel) {
-    for (auto [level, tier] : std::vector<std::pair<int, int>>{{0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 2}, {49, 2}, {50, 3}})
+    for (auto [level, tier] :
+         std::vector<std::pair<int, int>>{{0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 2}, {49, 2}, {50, 3}})
         EXPECT_EQ(DrillTruck::SkinTier(level), tier) << level;
     DrillTruck* t = StillTruck();
     ASSERT_NE(t, nullptr);

@@ -7,7 +7,8 @@
 #include "platform/core/Services.h"
 
 void MotionEffectManager::CreatTruck() {
-    GameDataManager* gd = GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
+    GameDataManager* gd =
+        GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
     if (gd->AllWaterAreaIsComplete()) return;
     PoolManager* pool = GameEntry::Pool() ? GameEntry::Pool() : engine::GetService<PoolManager>();
     pool->CreateObj<DrillTruck>("DrillTruck");

@@ -34,7 +34,8 @@ void AIComponent::SetUpAgent() {
         m_Registered = true;
     }
     if (engine::NavAgent* a = _ai.Get()) a->maxSpeed = MoveSpeed;
-    if (!_anim) _anim = engine::Ref<engine::Animator>(GetGameObject().GetComponentInChildren<engine::Animator>(true));
+    if (!_anim)
+        _anim = engine::Ref<engine::Animator>(GetGameObject().GetComponentInChildren<engine::Animator>(true));
     _tips = engine::Ref<HeadTips>(GetGameObject().GetComponentInChildren<HeadTips>(true));
 }
 

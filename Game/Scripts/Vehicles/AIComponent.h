@@ -18,10 +18,9 @@
 // A pooled agent sets itself up in OnCreate; one placed in a scene (the arm)
 // does the same set-up when it starts, since no pool hands it out.
 #include <functional>
+#include <glm/glm.hpp>
 #include <span>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "Game/Scripts/Frame/PoolObj.h"
 #include "Game/Scripts/World/HeadTips.h"

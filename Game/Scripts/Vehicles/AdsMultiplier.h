@@ -16,4 +16,6 @@ double AdsDoubleMultipleOf(Ads* ads) {
         return 1.0;
 }
 
-inline double AdsDoubleMultiple() { return AdsDoubleMultipleOf(GameEntry::Ads()); }
+inline double AdsDoubleMultiple() {
+    return AdsDoubleMultipleOf(GameEntry::Ads());
+}

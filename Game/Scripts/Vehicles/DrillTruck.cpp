@@ -56,9 +56,13 @@ void DrillTruck::Reflect(engine::Fields& f) {
     f("EffectObjs", EffectObjs);
 }
 
-bool DrillTruck::IsLive() const { return !InPool() && GetGameObject().ActiveInHierarchy(); }
+bool DrillTruck::IsLive() const {
+    return !InPool() && GetGameObject().ActiveInHierarchy();
+}
 
-Block* DrillTruck::GetCurTarget() const { return _targetBlock.Get(); }
+Block* DrillTruck::GetCurTarget() const {
+    return _targetBlock.Get();
+}
 
 BlockHeap* DrillTruck::TargetHeap() const {
     Block* b = _targetBlock.Get();
@@ -100,7 +104,8 @@ void DrillTruck::OnCreate(const std::string& poolName) {
         WorkAreaId = next->Area->AreaNo;
     } else {
         if (WorkAreaId <= 0) WorkAreaId = bm ? bm->CurHireArea() : 1;
-        engine::Log::Warning(engine::Cat("钻头车: no drillable block at creation, waiting at area ", WorkAreaId));
+        engine::Log::Warning(
+            engine::Cat("钻头车: no drillable block at creation, waiting at area ", WorkAreaId));
     }
     // A missing way point is logged by the lookup; the truck then stays where it is.
     if (PointManager* pm = GameEntry::Point())
@@ -110,7 +115,8 @@ void DrillTruck::OnCreate(const std::string& poolName) {
     _curCapacity = 0;
     if (!initCreate) {
         initCreate = true;
-        _behavior = engine::Ref<engine::BehaviorTreeRunner>(GetGameObject().AddComponent<engine::BehaviorTreeRunner>());
+        _behavior = engine::Ref<engine::BehaviorTreeRunner>(
+            GetGameObject().AddComponent<engine::BehaviorTreeRunner>());
     }
     LoadBehavior();
     GetTransform().SetLocalScale(glm::vec3(1.0f));
@@ -148,8 +154,10 @@ void DrillTruck::Update() {
 
 void DrillTruck::DoEvent(EventID eventID, const EventArgs& param) {
     AIComponent::DoEvent(eventID, param);
-    if (eventID == EventID::DrillTruckLevelUp) PlayVFX(0, true);
-    else if (eventID == EventID::RefreshDataUI) RefreshSkinObj();
+    if (eventID == EventID::DrillTruckLevelUp)
+        PlayVFX(0, true);
+    else if (eventID == EventID::RefreshDataUI)
+        RefreshSkinObj();
 }
 
 // ------------------------------------------------------------ target and bed
@@ -231,9 +239,10 @@ void DrillTruck::DoAction_GoDrillPos_CurPos(bool needMoveCheckPos, std::function
     MovePath(std::move(points), Facing::Forward).OnComplete([self, callback] {
         DrillTruck* d = self.Get();
         if (!d) return;
-        d->MoveTween = engine::TweenRotate(d->GetTransform(), glm::vec3(0, -180, 0), 0.2f).OnComplete([callback] {
-            if (callback) callback();
-        });
+        d->MoveTween =
+            engine::TweenRotate(d->GetTransform(), glm::vec3(0, -180, 0), 0.2f).OnComplete([callback] {
+                if (callback) callback();
+            });
     });
 }
 
@@ -281,7 +290,8 @@ void DrillTruck::DoAction_GoSaveBlock(bool needMoveCheckPos, std::function<void(
         arrived();
         return;
     }
-    MovePath({point->GetTransform().Position()}, first ? Facing::Untouched : Facing::Backward).OnComplete(arrived);
+    MovePath({point->GetTransform().Position()}, first ? Facing::Untouched : Facing::Backward)
+        .OnComplete(arrived);
 }
 
 void DrillTruck::MoveAction(engine::Transform* target, std::function<void()> callback) {
@@ -429,7 +439,8 @@ void DrillTruck::RockFly(std::function<void()> callback) {
     (void)callback;
     Block* b = _targetBlock.Get();
     if (!b) return;
-    if (b->BlockStage != BLOCKSTAGE::LV1 && b->BlockStage != BLOCKSTAGE::LV2 && b->BlockStage != BLOCKSTAGE::LV3)
+    if (b->BlockStage != BLOCKSTAGE::LV1 && b->BlockStage != BLOCKSTAGE::LV2 &&
+        b->BlockStage != BLOCKSTAGE::LV3)
         return;
     BlockHeap* heap = TargetHeap();
     if (!heap || heap->FlyPos.empty() || !heap->FlyPos[0]) {
@@ -466,7 +477,9 @@ int DrillTruck::SkinTier(int priceLevel) {
     return 0;
 }
 
-void DrillTruck::RefreshSkinObj() { SelectSkin(SkinTier(StudyLevel(StudyID::价格))); }
+void DrillTruck::RefreshSkinObj() {
+    SelectSkin(SkinTier(StudyLevel(StudyID::价格)));
+}
 
 void DrillTruck::SelectSkin(int targetNum) {
     for (size_t k = 0; k < Skin.size(); ++k) SetShown(Skin[k], static_cast<int>(k) == targetNum);

@@ -14,10 +14,9 @@
 // There is one truck at a time; MotionEffectManager::CreatTruck takes it from
 // the pool "DrillTruck" when area 24 has started and on ReCreateDrillTruck.
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "Game/Scripts/Vehicles/AIComponent.h"
 #include "platform/bt/BehaviorTree.h"

@@ -85,7 +85,8 @@ void MechanicalArm::DoFinishedAnim() {
         H.Capacity -= L;
         std::array<float, 3> piles{H.Capacity_Lv1, H.Capacity_Lv2, H.Capacity_Lv3};
         MotionEffectManager* me = GameEntry::MotionEffect();
-        const int divisor = me ? static_cast<int>(me->GetCustomData(CustomDataID::机械臂一次运送的土块堆容量)) : 0;
+        const int divisor =
+            me ? static_cast<int>(me->GetCustomData(CustomDataID::机械臂一次运送的土块堆容量)) : 0;
         const int n = divisor != 0 ? static_cast<int>(L) / divisor : 0;
         for (int k = 0; k < n; ++k) ChoseCapacity(piles, 0);
         Capacity = L;

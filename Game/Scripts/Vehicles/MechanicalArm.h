@@ -15,9 +15,8 @@
 // waterway's last chamber, to the next area the block manager must clear.
 #include <array>
 #include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "Game/Scripts/Vehicles/AIComponent.h"
 #include "platform/anim/Animator.h"

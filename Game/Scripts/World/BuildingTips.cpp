@@ -37,7 +37,8 @@ void Show(const engine::Ref<engine::GameObject>& g, bool on) {
 void BuildingTips::Reflect(engine::Fields& f) {
     PoolObj::Reflect(f);
     f("_imgProgress", _imgProgress)("_txtMsg", _txtMsg)("ImgDiamond", ImgDiamond)("ImgMoney", ImgMoney);
-    f("Text_DiamondReward", Text_DiamondReward)("Text_MoneyReward", Text_MoneyReward)("TypeIsDiamond", TypeIsDiamond);
+    f("Text_DiamondReward", Text_DiamondReward)("Text_MoneyReward", Text_MoneyReward)("TypeIsDiamond",
+                                                                                      TypeIsDiamond);
 }
 
 engine::GameObject* BuildingTips::Panel() const {
@@ -93,7 +94,8 @@ void BuildingTips::LateUpdate() {
             txt->GetGameObject().SetActive(true);
             txt->text = Util::Second2TimesFull00(remaining);
         }
-        if (img && total > 0) img->SetFillAmount(static_cast<float>(total - remaining) / static_cast<float>(total));
+        if (img && total > 0)
+            img->SetFillAmount(static_cast<float>(total - remaining) / static_cast<float>(total));
         return;
     }
     // A reward waits (or the layout record is missing): the ready look.

@@ -17,10 +17,12 @@ void FossilBoothTips::LateUpdate() {
 }
 
 void FossilBoothTips::UpdateProgress(int curProgress, int maxProgress) {
-    if (engine::Text* t = _txtProgress.Get()) t->text = std::to_string(curProgress) + "/" + std::to_string(maxProgress);
+    if (engine::Text* t = _txtProgress.Get())
+        t->text = std::to_string(curProgress) + "/" + std::to_string(maxProgress);
     // A booth without bones to receive shows an empty bar rather than a division by zero.
     if (engine::Image* img = _imgProgress.Get())
-        img->SetFillAmount(maxProgress > 0 ? static_cast<float>(curProgress) / static_cast<float>(maxProgress) : 0.0f);
+        img->SetFillAmount(maxProgress > 0 ? static_cast<float>(curProgress) / static_cast<float>(maxProgress)
+                                           : 0.0f);
 }
 
 void FossilBoothTips::UpdateRevenue(double Revenue) {

@@ -14,8 +14,12 @@
 using engine::TaskStatus;
 
 namespace {
-bool Finished(const Block* b) { return b && b->_myBlockData && b->_myBlockData->State == BLOCKSTATE::FINISHED; }
-bool GroupLastFinished(const Block* b) { return b && b->IsGroupLastBlock && Finished(b); }
+bool Finished(const Block* b) {
+    return b && b->_myBlockData && b->_myBlockData->State == BLOCKSTATE::FINISHED;
+}
+bool GroupLastFinished(const Block* b) {
+    return b && b->IsGroupLastBlock && Finished(b);
+}
 }  // namespace
 
 std::function<void()> DrillTruckTask::ForThisRun(std::function<void()> fn) {
@@ -38,7 +42,9 @@ void DrillTruck_Init::OnStart() {
     DrillTruck = engine::Ref<::DrillTruck>(GetComponent<::DrillTruck>());
 }
 
-TaskStatus DrillTruck_Init::OnUpdate() { return Truck() ? TaskStatus::Success : TaskStatus::Failure; }
+TaskStatus DrillTruck_Init::OnUpdate() {
+    return Truck() ? TaskStatus::Success : TaskStatus::Failure;
+}
 
 void DrillTruck_Capacity::OnStart() {
     DrillTruckTask::OnStart();
@@ -49,11 +55,11 @@ void DrillTruck_Capacity::OnStart() {
         engine::Ref<::DrillTruck> ref(t);
         auto done = Completer();
         t->DoAction_GoSaveBlock(false, ForThisRun([ref, done] {
-            ::DrillTruck* d = ref.Get();
-            if (!d) return;
-            d->SaveBlock = true;
-            d->PlaceInBlockHeapArea(done);
-        }));
+                                    ::DrillTruck* d = ref.Get();
+                                    if (!d) return;
+                                    d->SaveBlock = true;
+                                    d->PlaceInBlockHeapArea(done);
+                                }));
         return;
     }
     if (!t->InitCreate) {
@@ -85,9 +91,9 @@ void DrillTruck_Move2BlockPos::OnStart() {
     KeepDo = !t->IsFullCapacity() && !t->SaveBlock;
     engine::Ref<::DrillTruck> ref(t);
     t->DoAction_GoDrillPos_CurPos(KeepDo, ForThisRun([this, ref] {
-        if (::DrillTruck* d = ref.Get()) d->SaveBlock = false;
-        _isComplete = true;
-    }));
+                                      if (::DrillTruck* d = ref.Get()) d->SaveBlock = false;
+                                      _isComplete = true;
+                                  }));
 }
 
 void DrillTruck_DrillingBlock::OnStart() {
@@ -143,9 +149,9 @@ void DrillTruck_Move2BlockExitPos::OnStart() {
     }
     engine::Ref<::DrillTruck> ref(t);
     t->DoAction_ExitDrillPos_CurPos(false, ForThisRun([this, ref] {
-        if (::DrillTruck* d = ref.Get()) d->NeedBack = false;
-        _isComplete = true;
-    }));
+                                        if (::DrillTruck* d = ref.Get()) d->NeedBack = false;
+                                        _isComplete = true;
+                                    }));
 }
 
 void DrillTruck_CapacityKeepDrilling::OnStart() {
