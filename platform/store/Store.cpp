@@ -133,7 +133,7 @@ std::unique_ptr<Preferences> OpenPreferences(const std::string& path) {
 
 std::string DefaultSavePath() {
     fs::path folder;
-    // The base directory specification: a relative XDG_DATA_HOME is invalid and ignored.
+    // The XDG base-directory rules: a relative XDG_DATA_HOME is invalid and ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) {
