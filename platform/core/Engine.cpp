@@ -135,6 +135,9 @@ void Engine::OnComponentEnabled(Component* c) {
     if (c->wants_ & 1u) update_.Add(c);
     if (c->wants_ & 2u) fixedUpdate_.Add(c);
     if (c->wants_ & 4u) lateUpdate_.Add(c);
+    // Start runs before the first update of an enabled component; one that is
+    // awake but disabled or inactive asks again when it is next enabled.
+    if (!c->started_) RequestStart(c);
 }
 
 void Engine::OnComponentDisabled(Component* c) {
@@ -147,26 +150,17 @@ void Engine::RequestStart(Component* c) { pendingStarts_.emplace_back(c); }
 
 void Engine::RunStarts() {
     // Starts may create components whose Start must also run before their
-    // first Update; loop until none is waiting.
+    // first Update; loop until none is waiting. A component disabled again
+    // before its Start is dropped here: enabling it requests the Start anew, so
+    // pooled objects parked inactive cost nothing per frame.
     while (!pendingStarts_.empty()) {
         auto batch = std::move(pendingStarts_);
         pendingStarts_.clear();
-        std::vector<Ref<Component>> notYet;
         for (auto& ref : batch) {
             Component* c = ref.Get();
-            if (!c || c->started_ || c->destroyed_) continue;
-            if (!c->IsActiveAndEnabled()) {
-                notYet.push_back(ref);
-                continue;
-            }
+            if (!c || c->started_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
             c->started_ = true;
             c->Start();
-        }
-        if (!notYet.empty()) {
-            pendingStarts_.insert(pendingStarts_.begin(), notYet.begin(), notYet.end());
-            // Only newly added entries can make progress this frame.
-            bool anyNew = pendingStarts_.size() > notYet.size();
-            if (!anyNew) break;
         }
     }
 }

@@ -150,6 +150,8 @@ public:
     void OnComponentDisabled(Component* c);
     void RequestStart(Component* c);
     size_t UpdateCount() const { return update_.Size(); }
+    // Components enabled since the last frame whose Start has not run yet.
+    size_t PendingStartCount() const { return pendingStarts_.size(); }
 
 private:
     struct RoutineEntry;

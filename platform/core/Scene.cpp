@@ -246,7 +246,6 @@ void GameObject::ActivateComponents() {
             c->awake_ = true;
             c->Awake();
             if (!activeInHierarchy_) return;  // Awake deactivated us
-            if (engine) engine->RequestStart(c);
         }
         if (c->enabled_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
@@ -296,7 +295,6 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
         Engine* engine = Engine::HasCurrent() ? &Engine::Current() : nullptr;
         c->awake_ = true;
         c->Awake();
-        if (engine) engine->RequestStart(c);
         if (c->enabled_ && activeInHierarchy_ && !c->enabledCalled_ && !c->destroyPending_) {
             c->enabledCalled_ = true;
             if (engine) engine->OnComponentEnabled(c);

@@ -78,6 +78,39 @@ TEST_F(SceneTest, InactiveObjectWakesOnFirstActivation) {
     EXPECT_EQ(calls, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
 }
 
+// A pooled object wakes, is parked inactive before its first frame and is taken
+// again later; a disabled component is enabled some frames after it woke. Each
+// starts once, right before its first update, and waits nowhere in between.
+TEST_F(SceneTest, StartWaitsForTheFirstEnabledFrame) {
+    Engine e;
+    GameObject* parked = e.GetScene().CreateObject("parked");
+    parked->AddComponent<Probe>()->tag = "a";
+    parked->SetActive(false);
+    GameObject* host = e.GetScene().CreateObject("host");
+    Probe* off = host->AddComponent<Probe>();
+    off->tag = "b";
+    off->SetEnabled(false);
+    calls.clear();
+    e.Step(0.016);
+    e.Step(0.016);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(e.PendingStartCount(), 0u);
+
+    parked->SetActive(true);
+    off->SetEnabled(true);
+    e.Step(0.016);
+    e.Step(0.016);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:OnEnable", "b:OnEnable", "a:Start", "b:Start", "a:Update",
+                                               "b:Update", "a:Update", "b:Update"}));
+
+    // Disabled and enabled again: no second Start.
+    calls.clear();
+    off->SetEnabled(false);
+    off->SetEnabled(true);
+    e.Step(0.016);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b:OnDisable", "b:OnEnable", "a:Update", "b:Update"}));
+}
+
 TEST_F(SceneTest, FixedStepFollowsGameTimeAndScale) {
     Engine e;
     auto* p = e.GetScene().CreateObject("a")->AddComponent<Probe>();
