@@ -9,8 +9,7 @@
 #include "platform/core/Audio.h"
 #include "platform/core/Log.h"
 
-namespace {
-
+// The record reader of the table, found by LoadTable next to the other tables' readers.
 void ReadRecord(RecordReader& r, LocalizationData& d) {
     r.Read("Key", d.Key);
     r.Read("English", d.English);
@@ -29,6 +28,8 @@ void ReadRecord(RecordReader& r, LocalizationData& d) {
     r.Read("Turkish", d.Turkish);
     r.Read("Vietnamese", d.Vietnamese);
 }
+
+namespace {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -67,15 +68,7 @@ void LocalizationManager::OnServiceInit() {
     m_Language.clear();
     m_Index.clear();
     std::vector<std::string> problems;  // logged by the reader
-    if (auto text = ReadTableText("Localization", problems)) {
-        std::vector<LocalizationData> rows;
-        bool ok = ParseTableRows("Localization", *text, problems, [&rows](RecordReader& r) {
-            LocalizationData d;
-            ReadRecord(r, d);
-            rows.push_back(std::move(d));
-        });
-        if (ok) m_Language = std::move(rows);
-    }
+    m_Language = LoadTable<LocalizationData>("Localization", problems);
     for (size_t i = 0; i < m_Language.size(); ++i) m_Index[m_Language[i].Key] = i;  // the last row wins
     curLanguage = PlayerLanguage();
 }
