@@ -452,30 +452,25 @@ void AnimationSystem::Update() {
         if (ParticleEffect* p = effects_[i]) p->Advance(dt);
 }
 
-void AnimationSystem::Add(Animator* a) {
-    if (a->systemIndex_ >= 0) return;
-    a->systemIndex_ = static_cast<int>(animators_.size());
-    animators_.push_back(a);
+template <typename T>
+void AnimationSystem::Insert(std::vector<T*>& list, T* item) {
+    if (item->systemIndex_ >= 0) return;
+    item->systemIndex_ = static_cast<int>(list.size());
+    list.push_back(item);
 }
 
-void AnimationSystem::Remove(Animator* a) {
-    if (a->systemIndex_ < 0) return;
-    animators_[a->systemIndex_] = nullptr;
-    a->systemIndex_ = -1;
-    ++animatorHoles_;
+// Leaves a hole, squeezed out by the next Update's Compact.
+template <typename T>
+void AnimationSystem::Erase(std::vector<T*>& list, size_t& holes, T* item) {
+    if (item->systemIndex_ < 0) return;
+    list[item->systemIndex_] = nullptr;
+    item->systemIndex_ = -1;
+    ++holes;
 }
 
-void AnimationSystem::Add(ParticleEffect* p) {
-    if (p->systemIndex_ >= 0) return;
-    p->systemIndex_ = static_cast<int>(effects_.size());
-    effects_.push_back(p);
-}
-
-void AnimationSystem::Remove(ParticleEffect* p) {
-    if (p->systemIndex_ < 0) return;
-    effects_[p->systemIndex_] = nullptr;
-    p->systemIndex_ = -1;
-    ++effectHoles_;
-}
+void AnimationSystem::Add(Animator* a) { Insert(animators_, a); }
+void AnimationSystem::Remove(Animator* a) { Erase(animators_, animatorHoles_, a); }
+void AnimationSystem::Add(ParticleEffect* p) { Insert(effects_, p); }
+void AnimationSystem::Remove(ParticleEffect* p) { Erase(effects_, effectHoles_, p); }
 
 }  // namespace engine

@@ -195,6 +195,10 @@ public:
 private:
     template <typename T>
     static void Compact(std::vector<T*>& list, size_t& holes);
+    template <typename T>
+    static void Insert(std::vector<T*>& list, T* item);
+    template <typename T>
+    static void Erase(std::vector<T*>& list, size_t& holes, T* item);
     std::vector<Animator*> animators_;
     std::vector<ParticleEffect*> effects_;
     size_t animatorHoles_ = 0, effectHoles_ = 0;
