@@ -10,40 +10,13 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
-#include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
-#include "Game/Scripts/World/Area.h"
-#include "Game/Scripts/World/BlockHeap.h"
 #include "Game/Scripts/World/BlockManager.h"
-#include "Game/Scripts/World/PointManager.h"
-#include "Game/Scripts/World/PointNode.h"
-#include "platform/anim/Animator.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 
 namespace {
-
-// The map asset's arm object carries no arm yet: give it the parts the
-// digging tests give theirs, so the trucks have someone to load them.
-void EnsureArm(GameSession& session) {
-    BlockManager* blocks = GameEntry::Block;
-    if (blocks->Arm) return;
-    engine::Scene& scene = session.GetEngine().GetScene();
-    engine::GameObject* obj = scene.CreateObject("BenchArm");
-    obj->AddComponent<engine::Animator>()->SetController("MechanicalArm");
-    MechanicalArm* arm = obj->AddComponent<MechanicalArm>();
-    obj->AddComponent<MechanicalArmAnimController>()->Arm = engine::Ref<MechanicalArm>(arm);
-    engine::GameObject* work = scene.CreateObject("WorkPos", obj);
-    work->GetTransform().SetLocalPosition({3, 0, 0});
-    arm->WorkPos = engine::Ref<engine::GameObject>(work);
-    blocks->Arm = engine::Ref<MechanicalArm>(arm);
-    blocks->SetArmPos();
-    if (BlockHeap* heap = arm->BlockHeap.Get())
-        if (Area* area = heap->Area.Get())
-            if (PointNode* at = GameEntry::Point()->FindNode(engine::Cat("机械臂定位点", area->AreaNo)))
-                obj->GetTransform().SetPosition(at->GetTransform().Position());
-}
 
 void BM_FullGameHour(benchmark::State& state) {
     engine::Log::SetConsole(false);
@@ -59,7 +32,6 @@ void BM_FullGameHour(benchmark::State& state) {
             state.SkipWithError("the map did not start");
             break;
         }
-        EnsureArm(session);
         GameEntry::GameData()->SetStudyLv("雇佣", 5);
         const auto start = std::chrono::steady_clock::now();
         session.RunFor(3600.0);

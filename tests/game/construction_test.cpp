@@ -55,29 +55,7 @@ protected:
         ASSERT_TRUE(
             session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
         ASSERT_TRUE(GameEntry::Map);
-        EnsureArm();
-    }
-    // The map's mechanical arm; one is built here (as the digging tests do)
-    // while the map asset carries only the arm's empty object.
-    void EnsureArm() {
-        BlockManager* blocks = GameEntry::Block;
-        if (blocks->Arm) return;
-        engine::Scene& scene = session->GetEngine().GetScene();
-        engine::GameObject* obj = scene.CreateObject("TestArm");
-        obj->AddComponent<engine::Animator>()->SetController("MechanicalArm");
-        MechanicalArm* arm = obj->AddComponent<MechanicalArm>();
-        obj->AddComponent<MechanicalArmAnimController>()->Arm = engine::Ref<MechanicalArm>(arm);
-        engine::GameObject* work = scene.CreateObject("WorkPos", obj);
-        work->GetTransform().SetLocalPosition({3, 0, 0});
-        arm->WorkPos = engine::Ref<engine::GameObject>(work);
-        blocks->Arm = engine::Ref<MechanicalArm>(arm);
-        blocks->SetArmPos();
-        if (BlockHeap* heap = arm->BlockHeap.Get()) {
-            if (Area* area = heap->Area.Get()) {
-                if (PointNode* at = GameEntry::Point()->FindNode(engine::Cat("机械臂定位点", area->AreaNo)))
-                    obj->GetTransform().SetPosition(at->GetTransform().Position());
-            }
-        }
+        ASSERT_TRUE(GameEntry::Block->Arm) << "the map has no mechanical arm";
     }
     // The same, with the fleet held at zero so that only the test's trucks run.
     void BootQuiet() {
@@ -766,7 +744,6 @@ TEST_F(ConstructionTest, TutorialTruckComesWithItsEventAndMarksItselfTwoSecondsL
     MotionEffectManager::ForceGuidesOff(false);
     Boot();
     ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
-    EnsureArm();
     Seconds(5);
     EXPECT_EQ(Fleet()->TruckCount(), 0) << "during the tutorial only the tutorial makes trucks";
     EXPECT_FALSE(GameEntry::GameData()->Guide_CarCreate());
