@@ -37,6 +37,18 @@ double StudyManager::CostFactor() const {
     return std::max(0.0, cost->CurPriceBuff());
 }
 
+double StudyManager::BuffOf(StudyID id) {
+    DataManager* data = GameEntry::Data();
+    const StudyData* s = data ? data->GetStudyData(id) : nullptr;
+    return s ? s->CurBuff() : 0.0;
+}
+
+int StudyManager::LevelOf(StudyID id) {
+    DataManager* data = GameEntry::Data();
+    const StudyData* s = data ? data->GetStudyData(id) : nullptr;
+    return s ? s->Level() : 0;
+}
+
 int StudyManager::GetWaterWayIsOpen() const {
     if (m_WaterWayQuery) return m_WaterWayQuery();
     GameDataManager* store =

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "Game/Scripts/Datas/Enums/StudyID.h"
 #include "Game/Scripts/Datas/TableData.h"
 #include "platform/core/Services.h"
 
@@ -37,6 +38,11 @@ class StudyManager {
     // The cost factor of research-panel money items: CurPriceBuff of
     // "减少研究花费", never below 0 (1 when the table lacks the item).
     double CostFactor() const;
+
+    // A research item's current value (CurBuff) and level; 0 when the table
+    // lacks it (the table logs the miss) or before the tables exist.
+    static double BuffOf(StudyID id);
+    static int LevelOf(StudyID id);
 
     // Opening the rating prompt (the price upgrade at levels 10, 30 and 50).
     // The rating panel installs the opener; until then the request is logged.

@@ -1,3 +1,4 @@
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 
 #include <cmath>
@@ -19,19 +20,6 @@
 #include "platform/core/Services.h"
 
 namespace {
-
-// The research's current value; 0 (logged once by the table) when the table lacks it.
-double StudyBuff(StudyID id) {
-    DataManager* data = GameEntry::Data();
-    const StudyData* s = data ? data->GetStudyData(id) : nullptr;
-    return s ? s->CurBuff() : 0.0;
-}
-
-int StudyLevel(StudyID id) {
-    DataManager* data = GameEntry::Data();
-    const StudyData* s = data ? data->GetStudyData(id) : nullptr;
-    return s ? s->Level() : 0;
-}
 
 bool AllWaterAreaIsComplete() {
     GameDataManager* gd = GameEntry::GameData();
@@ -374,7 +362,7 @@ void DrillTruck::DoAction_Drilling(DrillTruck* truck) {
     MyBlockData* d = b ? b->_myBlockData : nullptr;
     if (!d || d->Capacity <= 0 || _curCapacity >= _maxCapacity) return;
     b->WorkingPlayAnim(truck);
-    const double price = StudyBuff(StudyID::价格) * StudyBuff(StudyID::增加砖块的价格);
+    const double price = StudyManager::BuffOf(StudyID::价格) * StudyManager::BuffOf(StudyID::增加砖块的价格);
     const double pay = price * AdsDoubleMultiple();
     if (HeadTips* tips = Tips())
         tips->ShowPay(pay);
@@ -478,7 +466,7 @@ int DrillTruck::SkinTier(int priceLevel) {
 }
 
 void DrillTruck::RefreshSkinObj() {
-    SelectSkin(SkinTier(StudyLevel(StudyID::价格)));
+    SelectSkin(SkinTier(StudyManager::LevelOf(StudyID::价格)));
 }
 
 void DrillTruck::SelectSkin(int targetNum) {

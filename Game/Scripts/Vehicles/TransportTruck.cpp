@@ -1,3 +1,4 @@
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Vehicles/TransportTruck.h"
 
 #include <algorithm>
@@ -37,17 +38,6 @@ bool TutorialDone() {
                             : GameEntry::GameData()->GuideID("新手引导");
 }
 
-double StudyBuff(StudyID id) {
-    DataManager* data = GameEntry::Data();
-    const StudyData* s = data ? data->GetStudyData(id) : nullptr;
-    return s ? s->CurBuff() : 0.0;
-}
-
-int StudyLevel(StudyID id) {
-    DataManager* data = GameEntry::Data();
-    const StudyData* s = data ? data->GetStudyData(id) : nullptr;
-    return s ? s->Level() : 0;
-}
 
 template <typename T>
 T* At(const std::vector<engine::Ref<T>>& list, int i) {
@@ -139,7 +129,7 @@ engine::BehaviorTreeRunner* TransportTruck::Behavior() const {
 }
 
 void TransportTruck::RefreshSkinObj() {
-    const int level = StudyLevel(StudyID::速度);
+    const int level = StudyManager::LevelOf(StudyID::速度);
     const int tier = level >= 50 ? 3 : level >= 30 ? 2 : level >= 10 ? 1 : 0;
     SelectSkin(tier);
     if (engine::GameObject* fly = At(Group_CubeFlyPos, tier))
@@ -174,7 +164,7 @@ void TransportTruck::HideLoadModels() {
 void TransportTruck::ApplySpeed() {
     AdsManager* ads = GameEntry::Ads();
     const double boost = ads ? ads->BoosterMutilp : 1.0;
-    ChangeMoveSpeed(static_cast<float>((StudyBuff(StudyID::速度) + 20.0) * boost));
+    ChangeMoveSpeed(static_cast<float>((StudyManager::BuffOf(StudyID::速度) + 20.0) * boost));
 }
 
 void TransportTruck::Update() {
