@@ -8,34 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "QuarryRun.h"
+
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result Quarry(const std::string& args) {
-    std::string cmd = std::string(QUARRY_BINARY) + " " + args + " 2>/dev/null";
-    Result r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-std::string TempSave(const char* name) {
-    auto p = std::filesystem::temp_directory_path() / (std::string("quarry-app-") + name + "-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(p);
-    return p.string();
-}
-
 TEST(App, HelpAndBadArguments) {
-    Result help = Quarry("--help");
+    QuarryResult help = Quarry("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     for (const char* bad : {"--seconds", "--seconds abc", "--speed -1", "--frobnicate", "--report"}) {
@@ -44,7 +22,7 @@ TEST(App, HelpAndBadArguments) {
 }
 
 TEST(App, HeadlessRunReportsTheLoadingLife) {
-    Result r = Quarry("--headless --fresh --save :memory: --seconds 30 --report -");
+    QuarryResult r = Quarry("--headless --fresh --save :memory: --seconds 30 --report -");
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << r.out;
@@ -60,7 +38,7 @@ TEST(App, HeadlessRunReportsTheLoadingLife) {
 
 TEST(App, SpeedScalesGameTime) {
     std::string save = TempSave("speed");
-    Result r = Quarry("--headless --fresh --save " + save + " --seconds 20 --speed 4 --report -");
+    QuarryResult r = Quarry("--headless --fresh --save " + save + " --seconds 20 --speed 4 --report -");
     ASSERT_EQ(r.status, 0);
     auto report = nlohmann::json::parse(r.out);
     EXPECT_NEAR(report["gameSeconds"].get<double>(), 20.0, 0.1);
@@ -69,7 +47,7 @@ TEST(App, SpeedScalesGameTime) {
 }
 
 TEST(App, ValidateShippedContent) {
-    Result r = Quarry("--validate");
+    QuarryResult r = Quarry("--validate");
     EXPECT_EQ(r.status, 0) << r.out;
 }
 

@@ -6,25 +6,15 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "QuarryRun.h"
 #include <string>
 
 namespace {
 
-nlohmann::json RunQuarry(const std::string& args) {
-    std::string cmd = std::string(QUARRY_BINARY) + " " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {};
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    if (pclose(pipe) != 0) return {};
-    return nlohmann::json::parse(out, nullptr, false);
-}
-
 TEST(ConstructionReport, HalfAnHourPlacesCubesCompletesBuildingsAndNoTruckIsStuck) {
     nlohmann::json r =
-        RunQuarry("--headless --fresh --skip-tutorial --save :memory: --seconds 1800 --report -");
+        QuarryReport("--headless --fresh --skip-tutorial --save :memory: --seconds 1800 --report -");
     ASSERT_TRUE(r.is_object()) << "no report";
     EXPECT_GE(r.value("transportTrucks", 0), 1);
     EXPECT_GT(r.value("truckLoads", 0), 0);

@@ -5,26 +5,16 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "QuarryRun.h"
 #include <string>
 
 namespace {
 
-nlohmann::json Report(const std::string& args) {
-    std::string cmd = std::string(QUARRY_BINARY) + " " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {};
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    if (pclose(pipe) != 0) return {};
-    return nlohmann::json::parse(out, nullptr, false);
-}
-
 TEST(DigReport, TenMinutesWithoutTheTutorialDigPayAndLoad) {
     nlohmann::json shortRun =
-        Report("--headless --fresh --skip-tutorial --save :memory: --seconds 120 --report -");
-    nlohmann::json r = Report("--headless --fresh --skip-tutorial --save :memory: --seconds 600 --report -");
+        QuarryReport("--headless --fresh --skip-tutorial --save :memory: --seconds 120 --report -");
+    nlohmann::json r = QuarryReport("--headless --fresh --skip-tutorial --save :memory: --seconds 600 --report -");
     ASSERT_TRUE(r.is_object());
     ASSERT_TRUE(shortRun.is_object());
     EXPECT_EQ(r["logErrors"], 0);
@@ -45,11 +35,10 @@ TEST(DigReport, TenMinutesWithoutTheTutorialDigPayAndLoad) {
 TEST(DigReport, SkipTutorialMarksTheTutorialsComplete) {
     // With the tutorial skipped the fresh game keeps its store between runs of
     // the same save, which only happens once the first tutorial counts as done.
-    std::string save = "/tmp/quarry-dig-skip-" + std::to_string(::getpid()) + ".db";
-    std::remove(save.c_str());
+    std::string save = TempSave("dig-skip");
     nlohmann::json first =
-        Report("--headless --fresh --skip-tutorial --save " + save + " --seconds 60 --report -");
-    nlohmann::json second = Report("--headless --skip-tutorial --save " + save + " --seconds 1 --report -");
+        QuarryReport("--headless --fresh --skip-tutorial --save " + save + " --seconds 60 --report -");
+    nlohmann::json second = QuarryReport("--headless --skip-tutorial --save " + save + " --seconds 1 --report -");
     ASSERT_TRUE(first.is_object());
     ASSERT_TRUE(second.is_object());
     EXPECT_GE(second["money"].get<double>(), first["money"].get<double>());
