@@ -127,6 +127,21 @@ bool WriteReport(const std::string& where, const nlohmann::json& report) {
     return static_cast<bool>(out);
 }
 
+// One line a game minute: the figures a player watches.
+void PrintStatus(const nlohmann::json& r) {
+    std::string line = "quarry:";
+    for (const char* key : {"gameSeconds", "money", "diamond", "level", "blocksFinished", "cubesPlaced",
+                            "buildingsCompleted", "logErrors"}) {
+        auto it = r.find(key);
+        if (it == r.end() || !it->is_number()) continue;
+        line += " ";
+        line += key;
+        line += "=";
+        line += std::to_string(static_cast<long long>(it->get<double>()));
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 int RunHeadless(const Options& o, GameSession& session) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -138,7 +153,7 @@ int RunHeadless(const Options& o, GameSession& session) {
         session.Step(1.0 / 60.0);
         if (!o.seconds && e.GetClock().time >= nextStatus) {
             nextStatus += 60.0;
-            std::fprintf(stderr, "%s\n", session.Report().dump().c_str());
+            PrintStatus(session.Report());
         }
         if (o.speed == 0 && o.seconds && e.GetClock().unscaledTime > *o.seconds) break;
     }
