@@ -439,23 +439,28 @@ void Scene::DestroyNow(GameObject* object) {
 }
 
 void Scene::FlushDestroyed() {
+    // Every OnDestroy of a batch runs before any of its memory is freed, so a
+    // destroy hook may still look at another object that goes in the same batch
+    // (the whole scene, at shutdown).
     while (!pendingComponents_.empty() || !pendingObjects_.empty()) {
         auto components = std::move(pendingComponents_);
         pendingComponents_.clear();
+        auto objects = std::move(pendingObjects_);
+        pendingObjects_.clear();
+        for (auto& ref : components)
+            if (Component* c = ref.Get()) DestroyNow(c);
+        for (auto& ref : objects)
+            if (GameObject* g = ref.Get()) DestroyNow(g);
         for (auto& ref : components) {
             Component* c = ref.Get();
             if (!c) continue;
-            DestroyNow(c);
             auto& list = c->gameObject_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
         }
-        auto objects = std::move(pendingObjects_);
-        pendingObjects_.clear();
         for (auto& ref : objects) {
             GameObject* g = ref.Get();
             if (!g) continue;
-            DestroyNow(g);
             auto owned = Detach(g);  // freed here, with its children
         }
     }

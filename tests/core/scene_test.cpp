@@ -198,6 +198,29 @@ TEST_F(SceneTest, PrefabErrorsAreLoggedNotFatal) {
     EXPECT_EQ(g->GetComponent<Probe>()->speed, 0);
 }
 
+// Looks at another object from its destroy hook.
+class Watcher : public Component {
+    ENGINE_COMPONENT(Watcher)
+    Ref<Probe> watched;
+    int* saw = nullptr;
+    void OnDestroy() override {
+        if (saw && watched) *saw = watched->speed;
+    }
+};
+
+TEST_F(SceneTest, DestroyHooksOfOneBatchRunBeforeAnyMemoryIsFreed) {
+    int saw = -1;
+    {
+        Engine e;
+        auto* probe = e.GetScene().CreateObject("first")->AddComponent<Probe>();
+        probe->speed = 7;
+        auto* w = e.GetScene().CreateObject("second")->AddComponent<Watcher>();
+        w->watched = probe;
+        w->saw = &saw;
+    }  // the engine clears the whole scene in one batch
+    EXPECT_EQ(saw, 7);
+}
+
 class Manager : public Component {
     ENGINE_COMPONENT(Manager)
     int inits = 0;
