@@ -1,6 +1,7 @@
 #pragma once
-// A scratch data folder for one test: empty, or a copy of the shipped content, with
-// files written or edited in place. The data folder points at it while it lives.
+// A scratch data folder for one test: empty, a copy of the shipped tables and
+// configs, or of the whole content folder, with files written or edited in place.
+// The data folder points at it while it lives.
 #include <unistd.h>
 
 #include <atomic>
@@ -15,7 +16,7 @@
 
 class TempContent {
 public:
-    enum class Start { Empty, ShippedCopy };
+    enum class Start { Empty, ShippedCopy, WholeContent };
 
     explicit TempContent(Start start = Start::Empty) : old_(engine::DataFolder::Root()) {
         static std::atomic<int> counter{0};
@@ -27,6 +28,8 @@ public:
             for (const char* sub : {"JsonData", "Configs"})
                 std::filesystem::copy(std::filesystem::path(QUARRY_CONTENT_DIR) / sub, dir_ / sub,
                                       std::filesystem::copy_options::recursive);
+        } else if (start == Start::WholeContent) {
+            std::filesystem::copy(QUARRY_CONTENT_DIR, dir_, std::filesystem::copy_options::recursive);
         }
         engine::DataFolder::SetRoot(dir_.string());
     }
@@ -44,6 +47,7 @@ public:
         std::ofstream(path, std::ios::binary) << text;
     }
     void Remove(const std::string& rel) { std::filesystem::remove(dir_ / rel); }
+    const std::filesystem::path& Dir() const { return dir_; }
     // Copies a fixture file over `rel`.
     void CopyIn(const std::string& fixture, const std::string& rel) {
         std::ifstream in(fixture, std::ios::binary);

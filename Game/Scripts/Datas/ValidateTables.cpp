@@ -194,6 +194,18 @@ void CheckStudies(Report& report, const Tables& t, double waterUpTime) {
     if (const auto* lucky = find("双倍概率"); lucky && (lucky->BaseValue < 0 || StudyValueAtMax(*lucky) > 1))
         report("Study 双倍概率: the chance must stay within 0 and 1 (it reaches ", StudyValueAtMax(*lucky),
                ")");
+    // Effects are linear in the level, so their ends bound them.
+    if (const auto* speed = find("速度")) {
+        double low = std::min(speed->BaseValue, StudyValueAtMax(*speed)) + 20.0;
+        if (!(low > 0))
+            report("Study 速度: the transport trucks' speed (value + 20) falls to ", low,
+                   "; it must stay above 0 or the trucks never arrive");
+    }
+    for (std::string_view id : {"价格", "增加砖块的价格"}) {
+        if (const auto* s = find(id); s && !(std::min(s->BaseValue, StudyValueAtMax(*s)) >= 0))
+            report("Study ", id, ": the stroke pay factor falls to ",
+                   std::min(s->BaseValue, StudyValueAtMax(*s)), "; it must stay 0 or more");
+    }
     for (std::string_view id : {"一到三条水闸的过闸速度", "三到六条水闸的过闸速度"}) {
         if (const auto* s = find(id); s && StudyValueAtMax(*s) >= waterUpTime)
             report("Study ", id, ": at its maximum level it takes ", StudyValueAtMax(*s),

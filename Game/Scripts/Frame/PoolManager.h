@@ -100,18 +100,20 @@ class PoolManager : public SceneComponent_Ex {
     size_t TotalCreated() const;
     size_t TotalFree() const;
 
+    // The T of a pooled object as CreateObj<T> finds it: the PoolObj itself, else
+    // a component of its object.
+    template <typename T>
+    static T* ComponentOf(PoolObj& obj) {
+        if (T* t = dynamic_cast<T*>(&obj)) return t;
+        return obj.GetGameObject().GetComponent<T>();
+    }
+
 private:
     PoolObj* Take(std::string_view name, engine::GameObject* parent);
     // A new instance of the pool's asset under its holder, or none (logged).
     PoolObj* Make(ObjectPool& pool);
     ObjectPool* Find(std::string_view name);
     engine::GameObject* Holder(std::string_view name);
-
-    template <typename T>
-    static T* ComponentOf(PoolObj& obj) {
-        if (T* t = dynamic_cast<T*>(&obj)) return t;
-        return obj.GetGameObject().GetComponent<T>();
-    }
 
     std::map<std::string, std::unique_ptr<ObjectPool>, std::less<>> m_Pools;
     std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> m_RecycleNodes;

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "Game/Scripts/Datas/Enums/FossilID.h"
+#include "Game/Scripts/Economy/BuildingManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 
@@ -489,11 +490,14 @@ private:
             Problem(site, "has no layout file " + file);
             return;
         }
-        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-        auto cubes = doc.is_object() ? doc.find("Cubes") : doc.end();
-        if (!doc.is_object() || cubes == doc.end() || !cubes->is_array() || cubes->empty())
-            Problem(site, "layout " + file + " is not a building with a list of cubes");
-        else if (doc.value("Name", std::string()) != name)
+        // Read by the game's own layout reader.
+        std::string error;
+        auto layout = BuildingManager::Parse(*text, error);
+        if (!layout)
+            Problem(site, "layout " + file + " is not a building with a list of cubes (" + error + ")");
+        else if (layout->Cubes.empty())
+            Problem(site, "layout " + file + " has no cubes");
+        else if (layout->Name != name)
             Problem(site, "layout " + file + " names another building");
     }
 
