@@ -123,7 +123,8 @@ private:
         } else if constexpr (std::is_same_v<T, glm::vec4>) {
             if (j.is_string()) {
                 value = ParseColor(j.get<std::string>(), value);
-            } else if (j.is_array() && j.size() >= 3) {
+            } else if (j.is_array() && j.size() >= 3 && j[0].is_number() && j[1].is_number() && j[2].is_number() &&
+                       (j.size() == 3 || j[3].is_number())) {
                 value = glm::vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
                                   j.size() > 3 ? j[3].get<float>() : 1.0f);
             } else {

@@ -117,6 +117,21 @@ const std::vector<BrokenCase>& Cases() {
         {"misspelt field",
          [](TempContent& c) { EditComponent(c, "Block", "Block", [](ordered_json& t) { t["Spead"] = 3; }); },
          {"Prefabs/Block.json: Block: Block has no field \"Spead\" (its value is never read)"}},
+        {"colour of the wrong kind",
+         [](TempContent& c) {
+             EditComponent(c, "TempCube1", "MeshRenderer", [](ordered_json& m) {
+                 m["Color"] = {"red", 0, 0};
+             });
+         },
+         {"Prefabs/TempCube1.json: TempCube1:Kind0:MeshRenderer: field \"Color\" should be a colour"}},
+        {"runner names a missing tree",
+         [](TempContent& c) {
+             c.Edit("Prefabs/DrillTruck.json", [](ordered_json& t) {
+                 t["components"].push_back({{"type", "BehaviorTreeRunner"}, {"Tree", "挖掘机"}});
+             });
+         },
+         {"Trees/挖掘机.json is missing (Prefabs/DrillTruck.json: DrillTruck's BehaviorTreeRunner sets the "
+          "tree"}},
         {"reference to an object without the component",
          [](TempContent& c) {
              EditComponent(c, "Block", "Block", [](ordered_json& t) { t["Animators"] = {"Stone"}; });

@@ -38,8 +38,9 @@ struct LoadingTest : BtFixture {
         engine::TaskRegistry::Register<Counter>();
         engine::TaskRegistry::Register<Kinded>();
         oldRoot = engine::DataFolder::Root();
-        // The trees of these tests live beside this file.
-        engine::DataFolder::SetRoot((std::filesystem::path(__FILE__).parent_path() / "data").string());
+        // The trees of these tests live beside this file. (Not found through
+        // __FILE__: a compiler cache may make that path relative to the build.)
+        engine::DataFolder::SetRoot(QUARRY_TEST_DATA_DIR "/../bt/data");
         engine::Assets::ClearCache();
     }
     ~LoadingTest() override {

@@ -242,6 +242,11 @@ void ContentValidation::CheckBuilt(GameObject& root, const std::string& where) {
         Problem(where, ": ", users[0],
                 users.size() > 1 ? Cat(" (and ", users.size() - 1, " more Animators)") : std::string(),
                 " names the controller ", file, ", which is missing (it plays nothing)");
+    // A runner with a tree set in the prefab loads it when it wakes.
+    for (engine::BehaviorTreeRunner* runner : root.GetComponentsInChildren<engine::BehaviorTreeRunner>(true))
+        if (!runner->TreeName().empty())
+            Tree(runner->TreeName(),
+                 Cat(where, ": ", PathIn(root, runner->GetGameObject()), "'s BehaviorTreeRunner"));
     for (engine::Image* image : root.GetComponentsInChildren<engine::Image>(true)) {
         const std::string& sprite = image->sprite;
         size_t slash = sprite.find('/');
