@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "Game/Scripts/Datas/Tables.h"
 #include "Game/Scripts/Datas/ValidateTables.h"
@@ -22,13 +21,9 @@ using engine::GameObject;
 
 namespace {
 
-// The log lines of the innermost running capture.
-struct CaptureStack {
-    std::vector<std::vector<std::string>*> frames;
-};
-
-CaptureStack& Captures() {
-    static CaptureStack stack;
+// The running collections, innermost last: only that one records a line.
+std::vector<std::vector<std::string>*>& Captures() {
+    static std::vector<std::vector<std::string>*> stack;
     return stack;
 }
 
@@ -84,15 +79,14 @@ void ContentValidation::Problems(std::vector<std::string> lines) {
 
 std::vector<std::string> ContentValidation::Collect(const std::function<void()>& load) {
     std::vector<std::string> logged;
-    Captures().frames.push_back(&logged);
+    Captures().push_back(&logged);
     int sink = engine::Log::AddSink([&logged](const engine::LogEntry& e) {
         if (e.level == engine::LogLevel::Info) return;
-        // Only the innermost collection records a line.
-        if (!Captures().frames.empty() && Captures().frames.back() == &logged) logged.push_back(e.text);
+        if (!Captures().empty() && Captures().back() == &logged) logged.push_back(e.text);
     });
     load();
     engine::Log::RemoveSink(sink);
-    Captures().frames.pop_back();
+    Captures().pop_back();
     return logged;
 }
 
