@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "platform/core/Log.h"
@@ -12,14 +13,30 @@ Engine* g_current = nullptr;
 
 // ------------------------------------------------------------------- Time
 
-double Time::Now() { return Engine::Current().GetClock().time; }
-double Time::Delta() { return Engine::Current().GetClock().deltaTime; }
-double Time::Unscaled() { return Engine::Current().GetClock().unscaledTime; }
-double Time::UnscaledDelta() { return Engine::Current().GetClock().unscaledDeltaTime; }
-double Time::FixedDelta() { return Engine::Current().GetClock().fixedDeltaTime; }
-double Time::Scale() { return Engine::Current().GetClock().timeScale; }
-void Time::SetScale(double scale) { Engine::Current().SetTimeScale(scale); }
-int64_t Time::Frame() { return Engine::Current().GetClock().frameCount; }
+double Time::Now() {
+    return Engine::Current().GetClock().time;
+}
+double Time::Delta() {
+    return Engine::Current().GetClock().deltaTime;
+}
+double Time::Unscaled() {
+    return Engine::Current().GetClock().unscaledTime;
+}
+double Time::UnscaledDelta() {
+    return Engine::Current().GetClock().unscaledDeltaTime;
+}
+double Time::FixedDelta() {
+    return Engine::Current().GetClock().fixedDeltaTime;
+}
+double Time::Scale() {
+    return Engine::Current().GetClock().timeScale;
+}
+void Time::SetScale(double scale) {
+    Engine::Current().SetTimeScale(scale);
+}
+int64_t Time::Frame() {
+    return Engine::Current().GetClock().frameCount;
+}
 
 // ------------------------------------------------------------- UpdateList
 
@@ -126,10 +143,16 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
-void Engine::SetTimeScale(double scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
+void Engine::SetTimeScale(double scale) {
+    clock_.timeScale = scale >= 0 ? std::min(scale, kMaxTimeScale) : 0.0;  // NaN fails >= too
+}
 
 void Engine::OnComponentEnabled(Component* c) {
     if (c->wants_ & 1u) update_.Add(c);
@@ -146,7 +169,9 @@ void Engine::OnComponentDisabled(Component* c) {
     lateUpdate_.Remove(c);
 }
 
-void Engine::RequestStart(Component* c) { pendingStarts_.emplace_back(c); }
+void Engine::RequestStart(Component* c) {
+    pendingStarts_.emplace_back(c);
+}
 
 void Engine::RunStarts() {
     // Starts may create components whose Start must also run before their
@@ -177,17 +202,32 @@ void Engine::CallEach(UpdateList& list, uint8_t bit, Fn&& fn) {
 }
 
 void Engine::Step(double realDelta) {
-    if (realDelta < 0) realDelta = 0;
+    // A clock that jumped back, or a delta that is not a finite number, is a
+    // frame in which no time passed.
+    if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = realDelta;
     clock_.unscaledTime += realDelta;
-    const double gameDelta = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
+    double gameDelta = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
+    const double maxGameDelta = kMaxFixedStepsPerFrame * clock_.fixedDeltaTime;
+    if (gameDelta > maxGameDelta) {
+        if (!droppedGameTime_) {
+            droppedGameTime_ = true;
+            Log::Warning(Cat("a frame asked for ", gameDelta, " s of game time; it runs ", maxGameDelta,
+                             " s (", kMaxFixedStepsPerFrame,
+                             " fixed steps) and drops the rest: the game runs slower than its time scale"));
+        }
+        gameDelta = maxGameDelta;
+    }
     const double frameTime = clock_.time + gameDelta;
 
     RunStarts();
 
-    // Fixed steps catch up with game time.
-    while (clock_.fixedTime + clock_.fixedDeltaTime <= frameTime + 1e-9) {
+    // Fixed steps catch up with game time. The time left over from earlier
+    // frames is under one step, so the bound only guards against rounding.
+    for (int steps = 0;
+         steps <= kMaxFixedStepsPerFrame && clock_.fixedTime + clock_.fixedDeltaTime <= frameTime + 1e-9;
+         ++steps) {
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.time = clock_.fixedTime;
         clock_.deltaTime = clock_.fixedDeltaTime;
@@ -275,12 +315,24 @@ void Engine::StepRoutine(RoutineEntry& e) {
     auto& p = leaf.promise();
     bool ready = false;
     switch (p.wait) {
-        case WaitKind::None: ready = true; break;
-        case WaitKind::NextFrame: ready = clock_.frameCount > p.suspendFrame; break;
-        case WaitKind::GameTime: ready = clock_.time + 1e-9 >= p.wakeAt; break;
-        case WaitKind::RealTime: ready = clock_.unscaledTime + 1e-9 >= p.wakeAt; break;
-        case WaitKind::Until: ready = clock_.frameCount > p.suspendFrame && (!p.until || p.until()); break;
-        case WaitKind::FixedUpdate: ready = false; break;
+        case WaitKind::None:
+            ready = true;
+            break;
+        case WaitKind::NextFrame:
+            ready = clock_.frameCount > p.suspendFrame;
+            break;
+        case WaitKind::GameTime:
+            ready = clock_.time + 1e-9 >= p.wakeAt;
+            break;
+        case WaitKind::RealTime:
+            ready = clock_.unscaledTime + 1e-9 >= p.wakeAt;
+            break;
+        case WaitKind::Until:
+            ready = clock_.frameCount > p.suspendFrame && (!p.until || p.until());
+            break;
+        case WaitKind::FixedUpdate:
+            ready = false;
+            break;
     }
     if (!ready || e.dead) return;
     p.wait = WaitKind::None;
@@ -328,7 +380,9 @@ uint64_t Engine::Delay(double seconds, std::function<void()> fn, Ref<Object> own
     return id;
 }
 
-void Engine::CancelDelay(uint64_t id) { timerCalls_.erase(id); }
+void Engine::CancelDelay(uint64_t id) {
+    timerCalls_.erase(id);
+}
 
 void Engine::RunTimers(std::priority_queue<Timer, std::vector<Timer>, std::greater<>>& queue, double now) {
     while (!queue.empty() && queue.top().due <= now + 1e-9) {
@@ -344,4 +398,3 @@ void Engine::RunTimers(std::priority_queue<Timer, std::vector<Timer>, std::great
 }
 
 }  // namespace engine
-

@@ -7,6 +7,10 @@ nlohmann::json& Data() {
     static nlohmann::json data = nlohmann::json::object();
     return data;
 }
+std::string& FailureText() {
+    static std::string text;
+    return text;
+}
 }  // namespace
 
 void GameReport::Mark(const std::string& key) {
@@ -14,6 +18,19 @@ void GameReport::Mark(const std::string& key) {
     Data()[key] = engine::Engine::HasCurrent() ? engine::Time::Now() : 0.0;
 }
 
-void GameReport::Set(const std::string& key, nlohmann::json value) { Data()[key] = std::move(value); }
-const nlohmann::json& GameReport::Timeline() { return Data(); }
-void GameReport::Reset() { Data() = nlohmann::json::object(); }
+void GameReport::Set(const std::string& key, nlohmann::json value) {
+    Data()[key] = std::move(value);
+}
+const nlohmann::json& GameReport::Timeline() {
+    return Data();
+}
+void GameReport::Fail(const std::string& reason) {
+    if (FailureText().empty()) FailureText() = reason;  // the first cause is the one to tell
+}
+const std::string& GameReport::Failure() {
+    return FailureText();
+}
+void GameReport::Reset() {
+    Data() = nlohmann::json::object();
+    FailureText().clear();
+}

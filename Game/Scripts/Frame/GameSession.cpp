@@ -1,6 +1,8 @@
 #include "Game/Scripts/Frame/GameSession.h"
 
 #include "Game/Scripts/Ads/AdsManager.h"
+#include "Game/Scripts/Economy/CubeInfo.h"
+#include "Game/Scripts/Economy/FossilCoin.h"
 #include "Game/Scripts/Economy/FossilManager.h"
 #include "Game/Scripts/Economy/RewardManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
@@ -14,8 +16,9 @@
 #include "Game/Scripts/Frame/Page_Loading.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/UI/UIBuildingReward.h"
+#include "Game/Scripts/UI/UIFossil.h"
 #include "Game/Scripts/UI/UIMain.h"
-#include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/Vehicles/Tasks/新运输车Tasks.h"
 #include "Game/Scripts/Vehicles/TransportTruck.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
@@ -25,16 +28,13 @@
 #include "Game/Scripts/World/MapComponents.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "Game/Scripts/World/PointManager.h"
-#include "Game/Scripts/Economy/FossilCoin.h"
-#include "Game/Scripts/UI/UIBuildingReward.h"
-#include "Game/Scripts/UI/UIFossil.h"
 #include "Game/Scripts/World/ShipManager.h"
 #include "platform/anim/Anim.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Camera.h"
-#include "platform/core/TouchCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Panels.h"
+#include "platform/core/TouchCamera.h"
 #include "platform/core/UI.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Colliders.h"
@@ -99,6 +99,10 @@ void GameSession::Boot() {
     engine_->GetScene().CreateObject("GameEntry")->AddComponent<GameEntry>();
 }
 
+const std::string& GameSession::Failure() const {
+    return GameReport::Failure();
+}
+
 bool GameSession::RunUntil(const std::function<bool()>& pred, double maxGameSeconds) {
     const double end = engine_->GetClock().time + maxGameSeconds;
     while (!pred()) {
@@ -114,14 +118,14 @@ nlohmann::json GameSession::Report() const {
     r["gameSeconds"] = c.time;
     r["frames"] = c.frameCount;
     r["openPanels"] = engine_->Get<engine::PanelService>().OpenPanelNames();
-    r["logErrors"] = engine::Log::ErrorCount() - errorsAtStart_;
     r["startup"] = GameReport::Timeline();
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
     }
     if (PoolManager* pool = GameEntry::Pool()) {
-        r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
+        r["pools"] = {
+            {"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
     }
     if (BlockManager* block = GameEntry::Block) {
         r["areas"] = block->Areas.size();
@@ -140,5 +144,8 @@ nlohmann::json GameSession::Report() const {
         r["level"] = data->UserLevel();
         r["exp"] = data->EXP();
     }
+    if (!Failure().empty()) r["failure"] = Failure();
+    // Last, so the errors logged while the figures above were read count too.
+    r["logErrors"] = engine::Log::ErrorCount() - errorsAtStart_;
     return r;
 }
