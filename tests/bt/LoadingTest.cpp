@@ -38,8 +38,10 @@ struct LoadingTest : BtFixture {
         engine::TaskRegistry::Register<Counter>();
         engine::TaskRegistry::Register<Kinded>();
         oldRoot = engine::DataFolder::Root();
-        // The trees of these tests live beside this file.
-        engine::DataFolder::SetRoot((std::filesystem::path(__FILE__).parent_path() / "data").string());
+        // The trees of these tests live beside this file (found from the tests'
+        // data folder: __FILE__ may be a path relative to the build folder).
+        engine::DataFolder::SetRoot(
+            (std::filesystem::path(QUARRY_TEST_DATA_DIR).parent_path() / "bt" / "data").string());
         engine::Assets::ClearCache();
     }
     ~LoadingTest() override {
