@@ -104,18 +104,12 @@ std::string Parse(int argc, char** argv, Options& o) {
             (void)name;
             return argv[++i];
         };
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--fresh")
-            o.fresh = true;
-        else if (a == "--skip-tutorial")
-            o.skipTutorial = true;
-        else if (a == "--validate")
-            o.validate = true;
-        else if (a == "--verbose")
-            o.verbose = true;
-        else if (a == "--help" || a == "-h")
-            o.help = true;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--fresh") o.fresh = true;
+        else if (a == "--skip-tutorial") o.skipTutorial = true;
+        else if (a == "--validate") o.validate = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--seconds") {
             const char* v = value(a.c_str());
             double d;
@@ -135,19 +129,15 @@ std::string Parse(int argc, char** argv, Options& o) {
         } else if (a == "--size") {
             const char* v = value(a.c_str());
             char x = 0, extra = 0;
-            if (!v || std::sscanf(v, "%d%c%d%c", &o.width, &x, &o.height, &extra) != 3 ||
-                (x != 'x' && x != 'X') || o.width < 16 || o.height < 16 || o.width > 16384 ||
-                o.height > 16384)
+            if (!v || std::sscanf(v, "%d%c%d%c", &o.width, &x, &o.height, &extra) != 3 || (x != 'x' && x != 'X') ||
+                o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
                 return a + " needs a size like 540x960";
         } else if (a == "--save" || a == "--report" || a == "--content") {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a value";
-            if (a == "--save")
-                o.save = v;
-            else if (a == "--report")
-                o.report = v;
-            else
-                o.content = v;
+            if (a == "--save") o.save = v;
+            else if (a == "--report") o.report = v;
+            else o.content = v;
         } else {
             return "unknown option " + a;
         }
@@ -162,9 +152,7 @@ std::string Parse(int argc, char** argv, Options& o) {
 }
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) {
-    g_stop = 1;
-}
+void OnSignal(int) { g_stop = 1; }
 
 // Standard output's buffered text reached its file; false (with errno) when
 // some write failed on the way (a full disk, a closed pipe).
@@ -246,8 +234,7 @@ int main(int argc, char** argv) {
         return FlushStdout() ? 0 : 1;
     }
     engine::Log::SetConsole(true, o.verbose);
-    if (!o.content.empty())
-        engine::DataFolder::SetRoot(o.content);
+    if (!o.content.empty()) engine::DataFolder::SetRoot(o.content);
     else if (!EnvSet("QUARRY_CONTENT"))
         engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
     // Without its folder nothing of the game can load: one line says so,

@@ -12,9 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 
-void GameManager::OnServiceInit() {
-    eventLength_ = engine::EnumCount<EventID>();
-}
+void GameManager::OnServiceInit() { eventLength_ = engine::EnumCount<EventID>(); }
 
 void GameManager::Launcher() {
     if (!m_ResLoader) m_ResLoader = engine::ResLoader::Allocate();
@@ -61,8 +59,7 @@ void GameManager::CheckIsReady2ShowFullAds() {
 }
 
 engine::Routine GameManager::Ready2ShowFullAds() {
-    co_await engine::WaitUntil(
-        [] { return GameEntry::Guide && GameEntry::Guide->IsGuideClear(GuideID::新手引导); });
+    co_await engine::WaitUntil([] { return GameEntry::Guide && GameEntry::Guide->IsGuideClear(GuideID::新手引导); });
     isReady2ShowFullAds = false;
     co_await engine::WaitSeconds(120);
     isReady2ShowFullAds = true;

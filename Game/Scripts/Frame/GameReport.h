@@ -1,8 +1,9 @@
 #pragma once
 // Figures about the running game that the headless report prints: moments of
 // the start-up timeline and counters that modules keep.
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 class GameReport {
 public:

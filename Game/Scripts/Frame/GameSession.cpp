@@ -1,8 +1,6 @@
 #include "Game/Scripts/Frame/GameSession.h"
 
 #include "Game/Scripts/Ads/AdsManager.h"
-#include "Game/Scripts/Economy/CubeInfo.h"
-#include "Game/Scripts/Economy/FossilCoin.h"
 #include "Game/Scripts/Economy/FossilManager.h"
 #include "Game/Scripts/Economy/RewardManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
@@ -16,9 +14,8 @@
 #include "Game/Scripts/Frame/Page_Loading.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
-#include "Game/Scripts/UI/UIBuildingReward.h"
-#include "Game/Scripts/UI/UIFossil.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/Vehicles/Tasks/新运输车Tasks.h"
 #include "Game/Scripts/Vehicles/TransportTruck.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
@@ -28,13 +25,16 @@
 #include "Game/Scripts/World/MapComponents.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "Game/Scripts/World/PointManager.h"
+#include "Game/Scripts/Economy/FossilCoin.h"
+#include "Game/Scripts/UI/UIBuildingReward.h"
+#include "Game/Scripts/UI/UIFossil.h"
 #include "Game/Scripts/World/ShipManager.h"
 #include "platform/anim/Anim.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Camera.h"
+#include "platform/core/TouchCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Panels.h"
-#include "platform/core/TouchCamera.h"
 #include "platform/core/UI.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Colliders.h"
@@ -124,8 +124,7 @@ nlohmann::json GameSession::Report() const {
         r["mapStartupFinished"] = gm->IsMapLoading;
     }
     if (PoolManager* pool = GameEntry::Pool()) {
-        r["pools"] = {
-            {"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
+        r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
     }
     if (BlockManager* block = GameEntry::Block) {
         r["areas"] = block->Areas.size();

@@ -3,8 +3,9 @@
 // needs. The window, the headless runner and the tests all boot through it,
 // so every mode starts the game the same way.
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Preferences.h"
