@@ -2,6 +2,8 @@
 # Installs the Debian packages the build needs, once. Safe to run again: it only
 # calls apt-get when something is missing.
 set -euo pipefail
+# Its progress is not a result: standard output stays free for the caller's.
+exec >&2
 pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev
       libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei

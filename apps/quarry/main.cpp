@@ -1,12 +1,13 @@
 // quarry: the game. Opens a window when a display is there, or runs headless.
 // This file only parses arguments and picks the front end; the game boots the
 // same way in every mode (GameSession).
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -28,8 +29,9 @@ const char* kUsage = R"(usage: quarry [options]
 Starts the game in a window when a display is available, otherwise headless.
 
   --headless         run without a window, as fast as the machine allows
-  --seconds S        stop after S seconds of game time (default: run until Ctrl-C)
-  --speed X          global time scale (default 1)
+  --seconds S        stop after S seconds of game time, at most 31536000 (a
+                     year; default: run until Ctrl-C)
+  --speed X          global time scale from 0 to 1000 (default 1)
   --save FILE        the save database (default: the user's data directory;
                      ":memory:" keeps nothing)
   --fresh            start from an empty save
@@ -43,7 +45,19 @@ Starts the game in a window when a display is available, otherwise headless.
                      that fits the screen; 540x960 offscreen)
   --verbose          print info lines of the log too
   --help             this text
+
+Relative paths are taken from the current folder. Standard output carries only
+the report (--report -), the --validate result and this text; the log and the
+headless status lines go to standard error.
+
+Exit status: 0 when the run ended as asked (or on Ctrl-C), 1 when the game
+could not start or run (no content, a map that does not load, no screenshot)
+or its output could not be written, 2 for arguments it cannot take.
 )";
+
+// Game time a --seconds run may ask for. Beyond a year of game time an idle
+// game has nothing left to show, and a larger figure is a typing slip.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
 
 struct Options {
     bool headless = false;
@@ -61,10 +75,24 @@ struct Options {
     bool help = false;
 };
 
-bool ParseNumber(const char* text, double& out) {
+// A finite number in [0, max]; strtod alone also takes "nan", "inf" and 1e999.
+bool ParseNumber(const char* text, double max, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end && *end == '\0' && end != text;
+    return end && *end == '\0' && end != text && std::isfinite(out) && out >= 0 && out <= max;
+}
+
+// An absolute path for a relative one, so what is written and logged does not
+// depend on a later change of folder and the messages name the real place.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    return ec ? path : abs.lexically_normal().string();
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
 }
 
 // Returns an error message, or empty when the arguments are sound.
@@ -82,12 +110,18 @@ std::string Parse(int argc, char** argv, Options& o) {
         else if (a == "--validate") o.validate = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--seconds" || a == "--speed") {
+        else if (a == "--seconds") {
             const char* v = value(a.c_str());
             double d;
-            if (!v || !ParseNumber(v, d) || d < 0) return a + " needs a non-negative number";
-            if (a == "--seconds") o.seconds = d;
-            else o.speed = d;
+            if (!v || !ParseNumber(v, kMaxSeconds, d))
+                return a + " needs a number of seconds from 0 to 31536000";
+            o.seconds = d;
+        } else if (a == "--speed") {
+            const char* v = value(a.c_str());
+            double d;
+            if (!v || !ParseNumber(v, engine::Engine::kMaxTimeScale, d))
+                return a + " needs a number from 0 to 1000";
+            o.speed = d;
         } else if (a == "--screenshot") {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a file name";
@@ -110,21 +144,45 @@ std::string Parse(int argc, char** argv, Options& o) {
     }
     if (!o.screenshot.empty() && o.headless) return "--screenshot draws the window; it cannot be --headless";
     if (!o.screenshot.empty() && !o.seconds) return "--screenshot needs --seconds";
+    if (!o.screenshot.empty()) o.screenshot = Absolute(o.screenshot);
+    if (o.report && *o.report != "-") o.report = Absolute(*o.report);
+    if (!o.save.empty() && o.save != ":memory:") o.save = Absolute(o.save);
+    if (!o.content.empty()) o.content = Absolute(o.content);
     return {};
 }
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
-bool WriteReport(const std::string& where, const nlohmann::json& report) {
+// Standard output's buffered text reached its file; false (with errno) when
+// some write failed on the way (a full disk, a closed pipe).
+bool FlushStdout() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+// Writes the report to a file or ("-") standard output. Returns an empty
+// string, or why it could not be written: a report is only written when
+// every byte reached the file (checked at flush and close, where a full disk
+// shows).
+std::string WriteReport(const std::string& where, const nlohmann::json& report) {
     std::string text = report.dump(2) + "\n";
     if (where == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
-        return true;
+        if (!FlushStdout()) return std::string("standard output: ") + std::strerror(errno);
+        return {};
     }
-    std::ofstream out(where);
-    out << text;
-    return static_cast<bool>(out);
+    FILE* f = std::fopen(where.c_str(), "w");
+    if (!f) return where + ": " + std::strerror(errno);
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) return where + ": " + std::strerror(err);
+    std::fprintf(stderr, "quarry: report written to %s\n", where.c_str());
+    return {};
 }
 
 // One line a game minute: the figures a player watches.
@@ -151,6 +209,8 @@ int RunHeadless(const Options& o, GameSession& session) {
     while (!g_stop) {
         if (o.seconds && e.GetClock().time + 1e-9 >= *o.seconds) break;
         session.Step(1.0 / 60.0);
+        // The start-up has logged why; a stuck loading screen is not a run.
+        if (!session.Failure().empty()) return 1;
         if (!o.seconds && e.GetClock().time >= nextStatus) {
             nextStatus += 60.0;
             PrintStatus(session.Report());
@@ -171,16 +231,29 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return FlushStdout() ? 0 : 1;
     }
     engine::Log::SetConsole(true, o.verbose);
     if (!o.content.empty()) engine::DataFolder::SetRoot(o.content);
-    else if (!std::getenv("QUARRY_CONTENT")) engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+    else if (!EnvSet("QUARRY_CONTENT"))
+        engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+    // Without its folder nothing of the game can load: one line says so,
+    // rather than an error for every file the start-up looks for.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(engine::DataFolder::Root(), ec)) {
+        std::fprintf(stderr, "quarry: the content folder %s does not exist; the game cannot start\n",
+                     Absolute(engine::DataFolder::Root()).c_str());
+        return 1;
+    }
 
     if (o.validate) {
         auto problems = ValidateContent();
         for (const auto& p : problems) std::printf("%s\n", p.c_str());
         std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+        if (!FlushStdout()) {
+            std::fprintf(stderr, "quarry: could not write the result (%s)\n", std::strerror(errno));
+            return 1;
+        }
         return problems.empty() ? 0 : 1;
     }
 
@@ -189,8 +262,13 @@ int main(int argc, char** argv) {
     if (o.fresh) store->DeleteAll();
     MotionEffectManager::ForceGuidesOff(o.skipTutorial);
 
-    bool window = !o.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || !o.screenshot.empty());
+    bool window = !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());
+    if (!o.headless && !window)
+        std::fprintf(stderr,
+                     "quarry: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
     GameSession session(*store);
+    // Every error of the run counts, those met opening the save included.
+    session.CountErrorsFrom(0);
     session.Boot();
     int status = 0;
 #ifdef QUARRY_HAVE_DESKTOP
@@ -200,7 +278,10 @@ int main(int argc, char** argv) {
         desktop.speed = o.speed;
         desktop.screenshot = o.screenshot;
         desktop.size = {o.width, o.height};
+        desktop.failure = [&session] { return session.Failure(); };
         status = engine::RunDesktop(session.GetEngine(), desktop);
+        if (status == 0 && !o.screenshot.empty())
+            std::fprintf(stderr, "quarry: screenshot written to %s\n", o.screenshot.c_str());
         if (status == engine::kNoWindow && o.screenshot.empty()) {
             std::fprintf(stderr, "quarry: no window could be opened; running headless\n");
             status = RunHeadless(o, session);
@@ -216,9 +297,12 @@ int main(int argc, char** argv) {
     if (window) std::fprintf(stderr, "quarry: built without the desktop front end; running headless\n");
     status = RunHeadless(o, session);
 #endif
-    if (o.report && !WriteReport(*o.report, session.Report())) {
-        std::fprintf(stderr, "quarry: could not write the report to %s\n", o.report->c_str());
-        status = status ? status : 1;
+    if (o.report) {
+        std::string failed = WriteReport(*o.report, session.Report());
+        if (!failed.empty()) {
+            std::fprintf(stderr, "quarry: could not write the report (%s)\n", failed.c_str());
+            status = status ? status : 1;
+        }
     }
     return status;
 }

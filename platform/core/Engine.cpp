@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "platform/core/Log.h"
@@ -129,7 +130,9 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-void Engine::SetTimeScale(double scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
+void Engine::SetTimeScale(double scale) {
+    clock_.timeScale = scale >= 0 ? std::min(scale, kMaxTimeScale) : 0.0;  // NaN fails >= too
+}
 
 void Engine::OnComponentEnabled(Component* c) {
     if (c->wants_ & 1u) update_.Add(c);
@@ -177,17 +180,32 @@ void Engine::CallEach(UpdateList& list, uint8_t bit, Fn&& fn) {
 }
 
 void Engine::Step(double realDelta) {
-    if (realDelta < 0) realDelta = 0;
+    // A clock that jumped back, or a delta that is not a finite number, is a
+    // frame in which no time passed.
+    if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = realDelta;
     clock_.unscaledTime += realDelta;
-    const double gameDelta = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
+    double gameDelta = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
+    const double maxGameDelta = kMaxFixedStepsPerFrame * clock_.fixedDeltaTime;
+    if (gameDelta > maxGameDelta) {
+        if (!droppedGameTime_) {
+            droppedGameTime_ = true;
+            Log::Warning(Cat("a frame asked for ", gameDelta, " s of game time; it runs ", maxGameDelta,
+                             " s (", kMaxFixedStepsPerFrame,
+                             " fixed steps) and drops the rest: the game runs slower than its time scale"));
+        }
+        gameDelta = maxGameDelta;
+    }
     const double frameTime = clock_.time + gameDelta;
 
     RunStarts();
 
-    // Fixed steps catch up with game time.
-    while (clock_.fixedTime + clock_.fixedDeltaTime <= frameTime + 1e-9) {
+    // Fixed steps catch up with game time. The time left over from earlier
+    // frames is under one step, so the bound only guards against rounding.
+    for (int steps = 0;
+         steps <= kMaxFixedStepsPerFrame && clock_.fixedTime + clock_.fixedDeltaTime <= frameTime + 1e-9;
+         ++steps) {
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.time = clock_.fixedTime;
         clock_.deltaTime = clock_.fixedDeltaTime;

@@ -4,7 +4,8 @@
 // navigation, physics ...) that hook into the frame as Systems.
 //
 // One frame, Step(realDelta):
-//   clocks advance (game delta = min(realDelta, MaximumDeltaTime) x time scale)
+//   clocks advance (game delta = min(realDelta, MaximumDeltaTime) x time scale,
+//     at most kMaxFixedStepsPerFrame fixed steps' worth)
 //   pending Starts
 //   fixed steps of 0.02 s game time: FixedUpdate, systems' FixedStep,
 //     routines waiting for the fixed step
@@ -100,6 +101,16 @@ public:
     static Engine& Current();
     static bool HasCurrent();
 
+    // The time scale is held to [0, kMaxTimeScale]; a scale that is not a
+    // number stops time.
+    static constexpr double kMaxTimeScale = 1000.0;
+    // A frame runs at most this many fixed steps (20 s of game time at the
+    // 0.02 s step): enough for 1/60 s frames at the top time scale (16.7 s),
+    // and a frame can never stall the loop however far behind it is. Game
+    // time a frame asks for beyond that is dropped, as the maximum delta
+    // drops real time beyond a third of a second; the first drop is logged.
+    static constexpr int kMaxFixedStepsPerFrame = 1000;
+
     Scene& GetScene() { return scene_; }
     const Clock& GetClock() const { return clock_; }
     void SetTimeScale(double scale);
@@ -175,6 +186,7 @@ private:
     Scene scene_;
     Clock clock_;
     int targetFrameRate_ = 60;
+    bool droppedGameTime_ = false;
     UpdateList update_{0}, fixedUpdate_{1}, lateUpdate_{2};
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -305,6 +305,11 @@ bool DesktopWindow::Screenshot(Engine& engine, const std::string& path, std::str
     return true;
 }
 
+void DesktopWindow::ShowError(const std::string& text) {
+    if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN)) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window_), text.c_str(), window_);
+}
+
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
     const bool shooting = !options.screenshot.empty();
     // A screenshot needs no screen: render offscreen unless told otherwise,
@@ -341,13 +346,23 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         // At speed 0 game time stands still: stop on real time instead.
         return options.speed == 0 && c.unscaledTime > *options.seconds;
     };
+    auto failed = [&] {
+        std::string why = options.failure ? options.failure() : std::string();
+        if (why.empty()) return false;
+        if (!shooting) window.ShowError(why);
+        return true;
+    };
 
     if (shooting) {
         // Fixed steps, as the headless runner takes them, then one frame drawn.
         while (!done()) {
-            window.PollEvents();
+            if (!window.PollEvents()) {
+                Log::Error("screenshot: stopped before its frame was reached; nothing written");
+                return 1;
+            }
             audio.Pump();
             engine.Step(1.0 / 60.0);
+            if (failed()) return 1;
         }
         if (!window.Screenshot(engine, options.screenshot, error)) {
             Log::Error(Cat("screenshot: ", error));
@@ -364,6 +379,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         last = now;
         audio.Pump();
         engine.Step(real);
+        if (failed()) return 1;
         window.Present(engine);
         if (!window.HasVsync()) {
             int fps = std::max(engine.TargetFrameRate(), 1);

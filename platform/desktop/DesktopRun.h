@@ -14,6 +14,7 @@
 // clamp it) and swaps with vsync; the swap is the only wait. Without vsync
 // (a driver that refuses a swap interval) the loop sleeps to the engine's
 // target frame rate instead of spinning.
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -36,6 +37,11 @@ struct DesktopOptions {
     glm::ivec2 size{0, 0};          // window size in points; 0: a portrait default that fits the display
     bool hidden = false;            // no visible window (tests)
     std::string title = "Quarry";
+    // Asked after every frame: why the game cannot go on (its start-up
+    // failed; the reason is in the log too), or empty. The run then ends with
+    // status 1 instead of showing a stuck frame for ever; a visible window
+    // first tells the player in a message box.
+    std::function<std::string()> failure;
 };
 
 class DesktopWindow {
@@ -55,6 +61,8 @@ public:
     void HandleEvent(const SDL_Event& e);
     // Draws the engine's current state to the window and swaps.
     void Present(Engine& engine);
+    // A modal error box over the window (nothing when it is hidden).
+    void ShowError(const std::string& text);
     // Draws the current state offscreen and writes it as a PNG.
     bool Screenshot(Engine& engine, const std::string& path, std::string& error);
 
@@ -85,8 +93,9 @@ private:
     Ref<Camera> controlled_;
 };
 
-// Returns 0, 1 when the screenshot could not be written, or kNoWindow when
-// no window (no GL context) could be had at all.
+// Returns 0; 1 when the game cannot continue, or the screenshot could not be
+// written or was interrupted (a quit request, Ctrl-C) before its frame; or
+// kNoWindow when no window (no GL context) could be had at all.
 constexpr int kNoWindow = 3;
 int RunDesktop(Engine& engine, const DesktopOptions& options);
 

@@ -1,6 +1,8 @@
 // Scene objects, component lifecycle, handles and prefabs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
@@ -120,6 +122,32 @@ TEST_F(SceneTest, FixedStepFollowsGameTimeAndScale) {
     e.RunFor(1.0);  // one game second more
     EXPECT_EQ(p->fixedSteps, 100);
     EXPECT_NEAR(e.GetClock().unscaledTime, 1.5, 1e-6);
+}
+
+TEST_F(SceneTest, AFrameRunsBoundedFixedStepsWhateverItIsAsked) {
+    Engine e;
+    auto* p = e.GetScene().CreateObject("a")->AddComponent<Probe>();
+    LogCapture log;
+    // Scales that are not numbers stop time; scales past the top are held there.
+    const std::pair<double, double> scales[] = {
+        {std::nan(""), 0.0}, {-1.0, 0.0}, {1e308, Engine::kMaxTimeScale}, {HUGE_VAL, Engine::kMaxTimeScale}};
+    for (auto [asked, held] : scales) {
+        e.SetTimeScale(asked);
+        EXPECT_EQ(e.GetClock().timeScale, held) << asked;
+    }
+    // At the top scale a third of a second (the longest frame) asks for 333 s of
+    // game time: the frame runs its bounded share and drops the rest, every time.
+    for (int frame = 1; frame <= 3; ++frame) {
+        e.Step(1.0 / 3.0);
+        EXPECT_EQ(p->fixedSteps, frame * Engine::kMaxFixedStepsPerFrame);
+        EXPECT_NEAR(e.GetClock().time, frame * Engine::kMaxFixedStepsPerFrame * 0.02, 1e-6);
+    }
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u) << "the drop is logged once";
+    // A real delta that is not a finite number is a frame in which no time passed.
+    const double before = e.GetClock().unscaledTime;
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) e.Step(bad);
+    EXPECT_EQ(e.GetClock().unscaledTime, before);
+    EXPECT_EQ(p->fixedSteps, 3 * Engine::kMaxFixedStepsPerFrame);
 }
 
 TEST_F(SceneTest, HandlesReadNoneAfterDestroyAndSlotReuse) {

@@ -26,16 +26,20 @@ void GameManager::Launcher() {
 
 void GameManager::OnMapLoaded(bool ok, engine::AssetPtr asset) {
     if (!ok || !asset) {
-        // The loading panel stays open with its bar at 0.8; the player at
-        // least gets a reason in the log.
-        engine::Log::Error("the map asset \"Map\" failed to load; the game cannot continue");
+        // The loading panel stays open with its bar at 0.8; the runners stop
+        // on the recorded failure rather than show it for ever.
+        const char* reason = "the map asset \"Map\" failed to load; the game cannot continue";
+        engine::Log::Error(reason);
+        GameReport::Fail(reason);
         return;
     }
     Loading = true;
     GameReport::Mark("mapLoadedAt");
     engine::GameObject* map = engine::Assets::Instantiate(*asset);
     if (!map) {
-        engine::Log::Error("the map asset \"Map\" could not be built");
+        const char* reason = "the map asset \"Map\" could not be built; the game cannot continue";
+        engine::Log::Error(reason);
+        GameReport::Fail(reason);
         return;
     }
     map->SetName("Map");

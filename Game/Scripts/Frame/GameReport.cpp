@@ -7,6 +7,10 @@ nlohmann::json& Data() {
     static nlohmann::json data = nlohmann::json::object();
     return data;
 }
+std::string& FailureText() {
+    static std::string text;
+    return text;
+}
 }  // namespace
 
 void GameReport::Mark(const std::string& key) {
@@ -16,4 +20,13 @@ void GameReport::Mark(const std::string& key) {
 
 void GameReport::Set(const std::string& key, nlohmann::json value) { Data()[key] = std::move(value); }
 const nlohmann::json& GameReport::Timeline() { return Data(); }
-void GameReport::Reset() { Data() = nlohmann::json::object(); }
+void GameReport::Fail(const std::string& reason) {
+    if (FailureText().empty()) FailureText() = reason;  // the first cause is the one to tell
+}
+const std::string& GameReport::Failure() {
+    return FailureText();
+}
+void GameReport::Reset() {
+    Data() = nlohmann::json::object();
+    FailureText().clear();
+}

@@ -11,5 +11,9 @@ public:
     static void Mark(const std::string& key);
     static void Set(const std::string& key, nlohmann::json value);
     static const nlohmann::json& Timeline();
+    // Start-up code that finds the game cannot go on (no map) records why
+    // here; the runners stop on it. Empty while the game is sound.
+    static void Fail(const std::string& reason);
+    static const std::string& Failure();
     static void Reset();
 };

@@ -99,6 +99,10 @@ void GameSession::Boot() {
     engine_->GetScene().CreateObject("GameEntry")->AddComponent<GameEntry>();
 }
 
+const std::string& GameSession::Failure() const {
+    return GameReport::Failure();
+}
+
 bool GameSession::RunUntil(const std::function<bool()>& pred, double maxGameSeconds) {
     const double end = engine_->GetClock().time + maxGameSeconds;
     while (!pred()) {
@@ -114,7 +118,6 @@ nlohmann::json GameSession::Report() const {
     r["gameSeconds"] = c.time;
     r["frames"] = c.frameCount;
     r["openPanels"] = engine_->Get<engine::PanelService>().OpenPanelNames();
-    r["logErrors"] = engine::Log::ErrorCount() - errorsAtStart_;
     r["startup"] = GameReport::Timeline();
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
@@ -140,5 +143,8 @@ nlohmann::json GameSession::Report() const {
         r["level"] = data->UserLevel();
         r["exp"] = data->EXP();
     }
+    if (!Failure().empty()) r["failure"] = Failure();
+    // Last, so the errors logged while the figures above were read count too.
+    r["logErrors"] = engine::Log::ErrorCount() - errorsAtStart_;
     return r;
 }

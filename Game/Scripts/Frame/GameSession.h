@@ -3,6 +3,7 @@
 // needs. The window, the headless runner and the tests all boot through it,
 // so every mode starts the game the same way.
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,17 @@ public:
     bool RunUntil(const std::function<bool()>& pred, double maxGameSeconds);
 
     // What the game looks like now, as the headless report prints it.
+    // Its logErrors counts the errors logged since the session was made,
+    // including those logged while the report is built.
     nlohmann::json Report() const;
+    // Counts the report's logErrors from an earlier point: the error count
+    // (engine::Log::ErrorCount()) the run started at. The game's own binary
+    // counts from 0, the start of the process, so errors met before the
+    // session existed (opening the save) are in it too.
+    void CountErrorsFrom(size_t errorCount) { errorsAtStart_ = errorCount; }
+
+    // Why the game cannot go on (its map did not load), or empty.
+    const std::string& Failure() const;
 
     // Registers every component class prefabs may name.
     static void RegisterComponents();
