@@ -24,6 +24,10 @@
 
 namespace {
 
+// The save is held by another running copy of the game (EX_TEMPFAIL: try again
+// once it has closed).
+constexpr int kExitSaveInUse = 75;
+
 const char* kUsage = R"(usage: quarry [options]
 
 Starts the game in a window when a display is available, otherwise headless.
@@ -34,7 +38,8 @@ Starts the game in a window when a display is available, otherwise headless.
   --speed X          global time scale from 0 to 1000 (default 1)
   --save FILE        the save database (default: the user's data directory;
                      ":memory:" keeps nothing)
-  --fresh            start from an empty save
+  --fresh            start from an empty save (the replaced one is kept beside
+                     it as FILE.backup-DATE-TIME; the newest three are kept)
   --skip-tutorial    treat the tutorials as complete (as if they were switched off)
   --report FILE|-    at exit, write a JSON description of the game ("-": stdout)
   --content DIR      the data folder (default: the installed content)
@@ -52,7 +57,8 @@ headless status lines go to standard error.
 
 Exit status: 0 when the run ended as asked (or on Ctrl-C), 1 when the game
 could not start or run (no content, a map that does not load, no screenshot)
-or its output could not be written, 2 for arguments it cannot take.
+or its output could not be written, 2 for arguments it cannot take, 75 when
+the save is already open in another running game.
 )";
 
 // Game time a --seconds run may ask for. Beyond a year of game time an idle
@@ -259,7 +265,12 @@ int main(int argc, char** argv) {
 
     std::string savePath = o.save.empty() ? engine::DefaultSavePath() : o.save;
     std::unique_ptr<engine::Preferences> store = engine::OpenPreferences(savePath);
-    if (o.fresh) store->DeleteAll();
+    if (!store) {
+        std::fprintf(stderr, "quarry: %s is already open in another running game; close that one first\n",
+                     savePath.c_str());
+        return kExitSaveInUse;
+    }
+    if (o.fresh) store = engine::StartFresh(std::move(store));
     MotionEffectManager::ForceGuidesOff(o.skipTutorial);
 
     bool window = !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());

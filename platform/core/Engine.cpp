@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 
 namespace engine {
 namespace {
@@ -124,6 +125,7 @@ Engine::~Engine() {
             if (sys.get() == *it) sys.reset();
     }
     systems_.clear();
+    Prefs().Commit();  // what the teardown wrote
     if (g_current == this) g_current = nullptr;
 }
 
@@ -232,6 +234,8 @@ void Engine::Step(double realDelta) {
 
     scene_.FlushDestroyed();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
+    // The frame's changes to the store land together, or not at all.
+    Prefs().Commit();
 }
 
 void Engine::RunFor(double seconds, double fps) {

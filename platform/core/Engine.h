@@ -14,7 +14,7 @@
 //   routines, delayed calls
 //   systems' Update (tweens, behaviour trees ...)
 //   LateUpdate, systems' LateUpdate
-//   end of frame: destroys, systems' EndFrame
+//   end of frame: destroys, systems' EndFrame, the store commits the frame
 #include <cstdint>
 #include <functional>
 #include <memory>

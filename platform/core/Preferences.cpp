@@ -2,34 +2,60 @@
 
 namespace engine {
 
-const MemoryPreferences::Value* MemoryPreferences::Find(std::string_view key) const {
-    auto it = values_.find(std::string(key));
+const PrefValue* MemoryPreferences::Find(std::string_view key) const {
+    auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
 }
 
+void MemoryPreferences::Set(std::string_view key, PrefValue value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = std::move(value);
+    } else {
+        values_.emplace(std::string(key), std::move(value));
+    }
+}
+
 int MemoryPreferences::GetInt(std::string_view key, int defaultValue) {
-    const Value* v = Find(key);
+    const PrefValue* v = Find(key);
     return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : defaultValue;
 }
 
 float MemoryPreferences::GetFloat(std::string_view key, float defaultValue) {
-    const Value* v = Find(key);
+    const PrefValue* v = Find(key);
     return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : defaultValue;
 }
 
 std::string MemoryPreferences::GetString(std::string_view key, std::string_view defaultValue) {
-    const Value* v = Find(key);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(defaultValue);
+    const PrefValue* v = Find(key);
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v)
+                                                        : std::string(defaultValue);
 }
 
-void MemoryPreferences::SetInt(std::string_view key, int value) { values_[std::string(key)] = value; }
-void MemoryPreferences::SetFloat(std::string_view key, float value) { values_[std::string(key)] = value; }
-void MemoryPreferences::SetString(std::string_view key, std::string_view value) {
-    values_[std::string(key)] = std::string(value);
+void MemoryPreferences::SetInt(std::string_view key, int value) {
+    Set(key, value);
 }
-bool MemoryPreferences::HasKey(std::string_view key) { return Find(key) != nullptr; }
-void MemoryPreferences::DeleteKey(std::string_view key) { values_.erase(std::string(key)); }
-void MemoryPreferences::DeleteAll() { values_.clear(); }
+void MemoryPreferences::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void MemoryPreferences::SetString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && std::holds_alternative<std::string>(it->second)) {
+        std::get<std::string>(it->second).assign(value);  // reuses the buffer
+    } else {
+        Set(key, std::string(value));
+    }
+}
+bool MemoryPreferences::HasKey(std::string_view key) {
+    return Find(key) != nullptr;
+}
+void MemoryPreferences::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+void MemoryPreferences::DeleteAll() {
+    values_.clear();
+}
 
 namespace {
 Preferences*& Current() {
@@ -44,6 +70,8 @@ Preferences& Prefs() {
     return p ? *p : fallback;
 }
 
-void SetPrefs(Preferences* prefs) { Current() = prefs; }
+void SetPrefs(Preferences* prefs) {
+    Current() = prefs;
+}
 
 }  // namespace engine

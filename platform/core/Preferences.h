@@ -2,6 +2,15 @@
 // Key-value preferences: integer, float and text entries that survive restarts.
 // Keys are arbitrary text (Chinese, "/", quotes): implementations must bind them
 // as parameters, never splice them into queries.
+//
+// Reads and writes act on the store's memory at once. What reaches the disk is
+// decided by Commit(): every change made since the previous Commit lands
+// together, in one transaction, or not at all. The engine commits at the end of
+// every frame and when it is torn down, so a crash loses at most the frame that
+// was running, and never a part of a frame (a purchase's spend without its
+// level, say).
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +20,20 @@
 
 namespace engine {
 
+// One stored value with its kind.
+using PrefValue = std::variant<int, float, std::string>;
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+};
+
+// What a store is, for reports and for deciding whether a copy can be kept.
+struct StoreInfo {
+    std::string path = ":memory:";  // the save file the store stands for
+    bool durable = false;           // changes reach that file (false when playing from memory)
+    size_t rescued = 0;             // entries rescued from a damaged file when it was opened
+};
+
 class Preferences {
 public:
     virtual ~Preferences() = default;
@@ -18,19 +41,36 @@ public:
     virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) = 0;
     virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) = 0;
-    // Each Set is durable when it returns.
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
+    virtual size_t Count() = 0;
+
+    // Makes every change since the last Commit durable, all together.
+    virtual void Commit() {}
+    virtual StoreInfo Info() const = 0;
+    // Keeps a copy of every entry beside the save file (the newest few copies
+    // are kept) and returns the copy's path; empty when the store has no file,
+    // or when the copy could not be made (logged as an error).
+    virtual std::string Backup() { return {}; }
+};
+
+// Text keys looked up by string_view without building a string per lookup.
+struct PrefKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
 // The in-memory twin used by tests and by `--save :memory:`. An entry read with
 // another type than it was written with reads as the default, as on the device.
 class MemoryPreferences final : public Preferences {
 public:
+    MemoryPreferences() = default;
+    explicit MemoryPreferences(StoreInfo info) : info_(std::move(info)) {}
+
     int GetInt(std::string_view key, int defaultValue = 0) override;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) override;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
@@ -40,13 +80,21 @@ public:
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    size_t Count() override { return values_.size(); }
+    StoreInfo Info() const override { return info_; }
 
     size_t Size() const { return values_.size(); }
+    // The stored value of `key`, or nullptr.
+    const PrefValue* Find(std::string_view key) const;
+    void Set(std::string_view key, PrefValue value);
+    template <typename Fn>
+    void ForEach(Fn&& fn) const {
+        for (const auto& [key, value] : values_) fn(key, value);
+    }
 
 private:
-    using Value = std::variant<int, float, std::string>;
-    const Value* Find(std::string_view key) const;
-    std::unordered_map<std::string, Value> values_;
+    std::unordered_map<std::string, PrefValue, PrefKeyHash, std::equal_to<>> values_;
+    StoreInfo info_;
 };
 
 // The store the running game uses. Until one is installed it is a process-wide

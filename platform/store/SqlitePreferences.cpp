@@ -1,36 +1,51 @@
 #include "platform/store/SqlitePreferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/store/FileChecks.h"
+#include "platform/store/PageScan.h"
 
 // Durability.
 //
-// The store runs in WAL mode and every Set is a transaction of its own. A commit
-// appends the changed pages to the "-wal" file with write() before sqlite3_step
-// returns, so the change sits in the operating system's file cache: a process that
-// is killed at any later moment (crash, SIGKILL, the phone closing the app) loses
-// nothing, and the next open replays the log. Torn or half-written log frames fail
-// their checksums and are ignored, so a kill in the middle of a write never
-// corrupts the file; it only drops the write that had not returned yet.
+// The store runs in WAL mode and commits once per frame: every change of the
+// frame goes into one transaction. A commit appends the changed pages to the
+// "-wal" file with write() before it returns, so the frame sits in the operating
+// system's file cache: a process killed at any later moment (crash, SIGKILL, the
+// phone closing the app) loses nothing, and the next open replays the log. Torn
+// or half-written log frames fail their checksums and are ignored, so a kill in
+// the middle of a commit drops that commit whole and never damages the file.
 //
-// synchronous=NORMAL is therefore enough for the requirement (survive a crash of
-// the process), and in WAL mode it stays safe against power loss as well: the log
-// is flushed to the device at every checkpoint, so a power cut can roll back the
-// last few writes but can never damage the database. FULL would add one device
-// flush per write; the game writes at every dig stroke and every coin, which on
-// phone flash costs milliseconds and wear per write for a guarantee (surviving a
-// power cut mid-game) nobody asked for. OFF would be faster still but lets a power
-// cut corrupt the file, so it is not offered.
+// synchronous=NORMAL stops there: the log reaches the storage device only at
+// checkpoints, so a power cut or an operating-system crash can roll back the
+// last minutes of play (never damaging the file). FULL also flushes the log at
+// every commit. Measured on this project's machines (bench/store_bench.cpp,
+// BM_FrameCommit) a flush costs ~0.2 ms, once per frame rather than once per
+// write as before, so FULL is the default: a power cut loses at most the frame
+// that was running. Fast-forward runs commit thousands of frames a wall second;
+// for them the flushes are paced (Options::minFlushGap) so that they cost the
+// same share of time as in the window.
+//
+// The file is locked exclusively for the whole session (locking_mode=EXCLUSIVE):
+// no other process can read or write it behind the game's in-memory table, and
+// no commit pays for taking and dropping file locks. With the lock held from
+// the start, the log's index lives in the process's memory, not in a "-shm" file.
 
 namespace engine {
 namespace {
@@ -38,6 +53,9 @@ namespace {
 constexpr int kInt = 0;
 constexpr int kFloat = 1;
 constexpr int kText = 2;
+
+using store_detail::Exists;
+using store_detail::IsEmptyFile;
 
 // A string_view as SQLite text; an empty view may have a null data pointer, which
 // SQLite would take as NULL rather than "".
@@ -51,6 +69,29 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const int bytes = sqlite3_column_bytes(stmt, column);
     return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
+}
+
+// The value of a (key, kind, value) row, or false for a row of no known kind.
+bool ColumnValue(sqlite3_stmt* stmt, PrefValue& out) {
+    switch (sqlite3_column_int(stmt, 1)) {
+        case kInt: {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+            if (v < INT_MIN || v > INT_MAX) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        case kFloat:
+            // SQLite stores a NaN as NULL; give it back as the NaN it was.
+            out = sqlite3_column_type(stmt, 2) == SQLITE_NULL
+                      ? std::numeric_limits<float>::quiet_NaN()
+                      : static_cast<float>(sqlite3_column_double(stmt, 2));
+            return true;
+        case kText:
+            out = ColumnText(stmt, 2);
+            return true;
+        default:
+            return false;
+    }
 }
 
 // Runs one statement that returns at most a single text value (a PRAGMA).
@@ -76,18 +117,105 @@ SqlitePreferences::OpenStatus StatusOf(int rc) {
             return SqlitePreferences::OpenStatus::Damaged;
         case SQLITE_READONLY:
             return SqlitePreferences::OpenStatus::ReadOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return SqlitePreferences::OpenStatus::InUse;
         default:
             return SqlitePreferences::OpenStatus::CannotOpen;
     }
 }
 
-using store_detail::Exists;
-using store_detail::IsEmptyFile;
+// The process holding a lock on `path`, from the kernel's lock table (0 when
+// unknown). The file itself is not opened: closing any descriptor of a file
+// drops every POSIX lock this process holds on it.
+long LockHolder(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: POSIX  ADVISORY  WRITE 4242 fe:01:1234567 1073741824 1073742335"
+        std::istringstream in(line);
+        std::string n, kind, mode, access, pid, where;
+        if (!(in >> n >> kind)) continue;
+        if (kind == "->") in >> kind;  // a waiter, listed under the holder
+        if (!(in >> mode >> access >> pid >> where)) continue;
+        const size_t last = where.rfind(':');
+        if (last == std::string::npos || where.substr(last + 1) != std::to_string(st.st_ino)) continue;
+        unsigned devMajor = 0, devMinor = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:", &devMajor, &devMinor) != 2) continue;
+        if (devMajor != major(st.st_dev) || devMinor != minor(st.st_dev)) continue;
+        const long holder = std::strtol(pid.c_str(), nullptr, 10);
+        if (holder > 0 && holder != ::getpid()) return holder;
+    }
+    return 0;
+}
+
+// Flushes a file (or a folder's entries) to the storage device.
+bool FlushToDevice(const std::string& path, bool folder) {
+    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The copies "<save>.backup-YYYYMMDD-HHMMSS" (with "-N" for the N-th made within
+// one second), oldest first. Other files, a copy the player renamed say, are
+// not listed and so never removed.
+struct BackupFile {
+    std::string stamp;
+    long n;
+    std::filesystem::path path;
+    bool operator<(const BackupFile& o) const { return stamp != o.stamp ? stamp < o.stamp : n < o.n; }
+};
+std::vector<BackupFile> ListBackups(const std::string& save) {
+    namespace fs = std::filesystem;
+    const fs::path savePath(save);
+    const std::string prefix = savePath.filename().string() + ".backup-";
+    const fs::path folder = savePath.has_parent_path() ? savePath.parent_path() : fs::path(".");
+    std::error_code ec;
+    std::vector<BackupFile> backups;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !e.is_regular_file(ec)) continue;
+        const std::string rest = name.substr(prefix.size());
+        constexpr size_t kStamp = 15;  // YYYYMMDD-HHMMSS
+        if (rest.size() < kStamp || rest[8] != '-') continue;
+        long n = 1;
+        if (rest.size() > kStamp) {
+            char* end = nullptr;
+            n = rest[kStamp] == '-' ? std::strtol(rest.c_str() + kStamp + 1, &end, 10) : 0;
+            if (n < 2 || !end || *end) continue;
+        }
+        backups.push_back({rest.substr(0, kStamp), n, e.path()});
+    }
+    std::sort(backups.begin(), backups.end());
+    return backups;
+}
+
+// A name for a new copy that sorts after every copy made in the same second.
+std::string NextBackupName(const std::string& save) {
+    const std::string stamp = store_detail::LocalStamp();
+    long n = 0;
+    for (const BackupFile& b : ListBackups(save))
+        if (b.stamp == stamp) n = std::max(n, b.n);
+    std::string name = save + ".backup-" + stamp;
+    if (n > 0) name += "-" + std::to_string(n + 1);
+    return store_detail::UniqueName(name);
+}
+
+void PruneBackups(const std::string& save, int keep) {
+    const std::vector<BackupFile> backups = ListBackups(save);
+    std::error_code ec;
+    for (size_t i = 0; i + static_cast<size_t>(keep) < backups.size(); ++i)
+        std::filesystem::remove(backups[i].path, ec);
+}
 
 }  // namespace
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& path, OpenStatus* status,
-                                                           std::string* message, Sync sync) {
+                                                           std::string* message, Options options) {
     OpenStatus ignoredStatus;
     std::string ignoredMessage;
     OpenStatus& st = status ? *status : ignoredStatus;
@@ -107,10 +235,22 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
     sqlite3_extended_result_codes(db, 1);
     // Until the checks below pass, closing must not checkpoint a log into the file.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Another copy of the game holding the write lock gets a moment to finish.
-    sqlite3_busy_timeout(db, 5000);
     if (sqlite3_db_readonly(db, "main") == 1)
         return fail(OpenStatus::ReadOnly, SQLITE_READONLY, "read-only file");
+
+    // Take the file for this session before reading anything. No busy timeout:
+    // a file held by another game is refused at once. An empty transaction
+    // writes nothing, so a damaged file stays as it was.
+    rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const OpenStatus why = StatusOf(rc);
+        if (why != OpenStatus::InUse) return fail(why, rc, {});
+        const long holder = LockHolder(path);
+        return fail(why, rc,
+                    holder ? Cat("held by another running game (process ", holder, ")")
+                           : std::string("held by another running game"));
+    }
 
     // A cheap structural check of every page (the store is small): a damaged file
     // is found now, while its readable entries can still be rescued, and not
@@ -149,7 +289,11 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
     if (mode != "wal")
         return fail(OpenStatus::CannotOpen, rc, "cannot switch to WAL mode (got '" + mode + "')");
 
-    rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+    // Deleted rows and freed pages are zeroed, so a rescue that reads pages
+    // directly never brings back an entry that was deleted.
+    rc = sqlite3_exec(db,
+                      options.sync == Sync::Full ? "PRAGMA synchronous=FULL; PRAGMA secure_delete=ON"
+                                                 : "PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
 
@@ -164,8 +308,8 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
 
-    std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(db, path, sync));
-    if (!prefs->Prepare()) {
+    std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(db, path, options));
+    if (!prefs->Prepare() || !prefs->Load()) {
         st = OpenStatus::Damaged;
         msg = sqlite3_errmsg(db);
         return nullptr;  // the destructor closes the connection
@@ -173,11 +317,29 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
     return prefs;
 }
 
-SqlitePreferences::SqlitePreferences(sqlite3* db, std::string path, Sync sync)
-    : db_(db), path_(std::move(path)), sync_(sync) {}
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& path, OpenStatus* status,
+                                                           std::string* message) {
+    return Open(path, status, message, Options{});
+}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& path, OpenStatus* status,
+                                                           std::string* message, Sync sync) {
+    Options options;
+    options.sync = sync;
+    return Open(path, status, message, options);
+}
+
+SqlitePreferences::SqlitePreferences(sqlite3* db, std::string path, Options options)
+    : db_(db), path_(std::move(path)), options_(options), table_(StoreInfo{path_, true, 0}) {
+    flushing_ = options_.sync == Sync::Full;
+}
 
 SqlitePreferences::~SqlitePreferences() {
-    for (sqlite3_stmt* stmt : {get_, put_, has_, delete_, deleteAll_, count_}) sqlite3_finalize(stmt);
+    closing_ = true;
+    if (put_) Commit();
+    for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, put_, delete_, deleteAll_}) sqlite3_finalize(stmt);
+    // Closing checkpoints the log into the file, flushed to the device, and
+    // releases the lock.
     sqlite3_close(db_);
 }
 
@@ -185,11 +347,23 @@ bool SqlitePreferences::Prepare() {
     auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
     };
-    return prepare("SELECT kind, value FROM prefs WHERE key = ?1", &get_) &&
+    return prepare("BEGIN IMMEDIATE", &begin_) && prepare("COMMIT", &commit_) &&
+           prepare("ROLLBACK", &rollback_) &&
            prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &put_) &&
-           prepare("SELECT 1 FROM prefs WHERE key = ?1", &has_) &&
-           prepare("DELETE FROM prefs WHERE key = ?1", &delete_) &&
-           prepare("DELETE FROM prefs", &deleteAll_) && prepare("SELECT count(*) FROM prefs", &count_);
+           prepare("DELETE FROM prefs WHERE key = ?1", &delete_) && prepare("DELETE FROM prefs", &deleteAll_);
+}
+
+bool SqlitePreferences::Load() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        PrefValue value;
+        // A row of no kind we know stays in the file untouched but is no entry.
+        if (ColumnValue(stmt, value)) table_.Set(ColumnText(stmt, 0), std::move(value));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
 }
 
 void SqlitePreferences::Fail(std::string_view what, std::string_view key, int rc) {
@@ -197,121 +371,167 @@ void SqlitePreferences::Fail(std::string_view what, std::string_view key, int rc
                    sqlite3_errmsg(db_), ")"));
 }
 
-bool SqlitePreferences::Find(std::string_view key) {
-    int rc = BindText(get_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(get_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) Fail("read", key, rc);
-    return false;
-}
-
-void SqlitePreferences::Done() {
-    sqlite3_reset(get_);
-}
-
 int SqlitePreferences::GetInt(std::string_view key, int defaultValue) {
-    int result = defaultValue;
-    if (Find(key) && sqlite3_column_int(get_, 0) == kInt) {
-        const sqlite3_int64 v = sqlite3_column_int64(get_, 1);
-        if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
-    }
-    Done();
-    return result;
+    return table_.GetInt(key, defaultValue);
 }
-
 float SqlitePreferences::GetFloat(std::string_view key, float defaultValue) {
-    float result = defaultValue;
-    if (Find(key) && sqlite3_column_int(get_, 0) == kFloat) {
-        // SQLite stores a NaN as NULL; give it back as the NaN it was.
-        result = sqlite3_column_type(get_, 1) == SQLITE_NULL
-                     ? std::numeric_limits<float>::quiet_NaN()
-                     : static_cast<float>(sqlite3_column_double(get_, 1));
-    }
-    Done();
-    return result;
+    return table_.GetFloat(key, defaultValue);
 }
-
 std::string SqlitePreferences::GetString(std::string_view key, std::string_view defaultValue) {
-    std::string result(defaultValue);
-    if (Find(key) && sqlite3_column_int(get_, 0) == kText) result = ColumnText(get_, 1);
-    Done();
-    return result;
+    return table_.GetString(key, defaultValue);
+}
+bool SqlitePreferences::HasKey(std::string_view key) {
+    return table_.HasKey(key);
 }
 
-void SqlitePreferences::Write(std::string_view key, const Value& value) {
-    int rc = BindText(put_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));
-    if (rc == SQLITE_OK) {
-        if (const int* i = std::get_if<int>(&value)) {
-            rc = sqlite3_bind_int(put_, 3, *i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            rc = std::isnan(*f) ? sqlite3_bind_null(put_, 3) : sqlite3_bind_double(put_, 3, *f);
-        } else {
-            rc = BindText(put_, 3, std::get<std::string>(value));
-        }
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_step(put_);
-    if (rc != SQLITE_DONE) Fail("write", key, rc);
-    sqlite3_reset(put_);
-    sqlite3_clear_bindings(put_);  // the bound text belongs to the caller
+void SqlitePreferences::Changed(std::string_view key) {
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
 void SqlitePreferences::SetInt(std::string_view key, int value) {
-    Write(key, Value(value));
+    table_.SetInt(key, value);
+    Changed(key);
 }
 void SqlitePreferences::SetFloat(std::string_view key, float value) {
-    Write(key, Value(value));
+    table_.SetFloat(key, value);
+    Changed(key);
 }
 void SqlitePreferences::SetString(std::string_view key, std::string_view value) {
-    Write(key, Value(std::string(value)));
+    table_.SetString(key, value);
+    Changed(key);
 }
-
-bool SqlitePreferences::HasKey(std::string_view key) {
-    int rc = BindText(has_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(has_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("look up", key, rc);
-    sqlite3_reset(has_);
-    return rc == SQLITE_ROW;
-}
-
 void SqlitePreferences::DeleteKey(std::string_view key) {
-    int rc = BindText(delete_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(delete_);
-    if (rc != SQLITE_DONE) Fail("delete", key, rc);
-    sqlite3_reset(delete_);
-    sqlite3_clear_bindings(delete_);
+    if (!table_.HasKey(key)) return;
+    table_.DeleteKey(key);
+    Changed(key);
+}
+void SqlitePreferences::DeleteAll() {
+    table_.DeleteAll();
+    dirty_.clear();
+    wipe_ = true;
 }
 
-void SqlitePreferences::DeleteAll() {
-    const int rc = sqlite3_step(deleteAll_);
-    if (rc != SQLITE_DONE) Fail("delete", "every key", rc);
-    sqlite3_reset(deleteAll_);
+int SqlitePreferences::WriteRow(const std::string& key, const Value* value) {
+    sqlite3_stmt* stmt = value ? put_ : delete_;
+    int rc = BindText(stmt, 1, key);
+    if (value) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, static_cast<int>(value->index()));
+        if (rc == SQLITE_OK) {
+            if (const int* i = std::get_if<int>(value)) {
+                rc = sqlite3_bind_int(stmt, 3, *i);
+            } else if (const float* f = std::get_if<float>(value)) {
+                rc = std::isnan(*f) ? sqlite3_bind_null(stmt, 3) : sqlite3_bind_double(stmt, 3, *f);
+            } else {
+                rc = BindText(stmt, 3, std::get<std::string>(*value));
+            }
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);  // the bound text belongs to the table
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SqlitePreferences::Commit() {
+    if (!wipe_ && dirty_.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    const bool flush = options_.sync == Sync::Full &&
+                       (flushes_ == 0 || closing_ || now - lastFlush_ >= options_.minFlushGap);
+    int rc = SQLITE_OK;
+    if (flush != flushing_) {
+        rc = sqlite3_exec(db_, flush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr,
+                          nullptr, nullptr);
+        if (rc == SQLITE_OK) flushing_ = flush;
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(begin_);
+        sqlite3_reset(begin_);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    std::string failedKey;
+    if (rc == SQLITE_OK && wipe_) {
+        rc = sqlite3_step(deleteAll_);
+        sqlite3_reset(deleteAll_);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        if (rc != SQLITE_OK) failedKey = "every key";
+    }
+    if (rc == SQLITE_OK) {
+        for (const std::string& key : dirty_) {
+            rc = WriteRow(key, table_.Find(key));
+            if (rc != SQLITE_OK) {
+                failedKey = key;
+                break;
+            }
+        }
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(commit_);
+        sqlite3_reset(commit_);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_step(rollback_);
+            sqlite3_reset(rollback_);
+        }
+        // Keep everything pending: the next commit writes it all again.
+        if (!failing_) {
+            Fail("save the latest changes", failedKey.empty() ? std::string_view("(commit)") : failedKey, rc);
+            Log::Error(Cat("store: ", path_, " is not being saved; retrying at every frame"));
+        }
+        failing_ = true;
+        return;
+    }
+    if (failing_) Log::Warning(Cat("store: ", path_, " is being saved again"));
+    failing_ = false;
+    dirty_.clear();
+    wipe_ = false;
+    ++commits_;
+    if (flush) {
+        ++flushes_;
+        lastFlush_ = std::chrono::steady_clock::now();
+    }
+}
+
+StoreInfo SqlitePreferences::Info() const {
+    return StoreInfo{path_, true, rescued_};
+}
+
+std::string SqlitePreferences::Backup() {
+    Commit();
+    if (failing_) {
+        Log::Error(Cat("store: cannot keep a copy of ", path_, ": its latest changes could not be saved"));
+        return {};
+    }
+    const std::string name = NextBackupName(path_);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = BindText(stmt, 1, name);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    const std::string folder = std::filesystem::path(name).has_parent_path()
+                                   ? std::filesystem::path(name).parent_path().string()
+                                   : std::string(".");
+    // SQLite does not flush the copy it writes; a copy that is not on the device
+    // is no copy to wipe a save after.
+    if (rc != SQLITE_DONE || !FlushToDevice(name, false) || !FlushToDevice(folder, true)) {
+        Log::Error(
+            Cat("store: cannot keep a copy of ", path_, " as ", name, ": ",
+                rc != SQLITE_DONE ? std::string(sqlite3_errmsg(db_)) : std::string(std::strerror(errno))));
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
+        return {};
+    }
+    PruneBackups(path_, kBackupsKept);
+    return name;
 }
 
 void SqlitePreferences::Import(const std::vector<Entry>& entries) {
-    // One transaction: a kill halfway leaves either none or all of them.
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Fail("begin importing", path_, sqlite3_errcode(db_));
-        return;
+    for (const Entry& e : entries) {
+        table_.Set(e.key, e.value);
+        Changed(e.key);
     }
-    for (const Entry& e : entries) Write(e.key, e.value);
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        Fail("commit the import into", path_, rc);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-}
-
-int SqlitePreferences::Count() {
-    int n = 0;
-    const int rc = sqlite3_step(count_);
-    if (rc == SQLITE_ROW) {
-        n = sqlite3_column_int(count_, 0);
-    } else {
-        Fail("count", "entries", rc);
-    }
-    sqlite3_reset(count_);
-    return n;
+    Commit();
 }
 
 std::string SqlitePreferences::IntegrityCheck() {
@@ -322,56 +542,58 @@ std::string SqlitePreferences::IntegrityCheck() {
 
 std::vector<SqlitePreferences::Entry> SqlitePreferences::ReadAll(const std::string& path) {
     std::vector<Entry> entries;
-    // Read only: nothing is checkpointed into or otherwise written to the file. A
-    // read-only reader of a WAL file still creates empty "-wal" and "-shm" files
-    // beside it; those are removed again so the folder looks as it did.
-    struct SideFiles {
-        std::string wal, shm;
-        bool hadWal, hadShm;
-        explicit SideFiles(const std::string& db)
-            : wal(db + "-wal"), shm(db + "-shm"), hadWal(Exists(wal)), hadShm(Exists(shm)) {}
-        ~SideFiles() {
-            if (!hadWal && IsEmptyFile(wal)) ::unlink(wal.c_str());
-            if (!hadShm && Exists(shm)) ::unlink(shm.c_str());
-        }
-    } sideFiles(path);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return entries;
-    }
-    std::set<std::string> seen;
-    // Walk the keys forwards and then backwards: a damaged page in the middle
-    // stops each walk, but together they still reach the entries on both sides.
-    for (const char* sql : {"SELECT key, kind, value FROM prefs ORDER BY key ASC",
-                            "SELECT key, kind, value FROM prefs ORDER BY key DESC"}) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) break;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::string key = ColumnText(stmt, 0);
-            if (seen.count(key)) continue;
-            Value value;
-            switch (sqlite3_column_int(stmt, 1)) {
-                case kInt:
-                    value = static_cast<int>(sqlite3_column_int64(stmt, 2));
-                    break;
-                case kFloat:
-                    value = sqlite3_column_type(stmt, 2) == SQLITE_NULL
-                                ? std::numeric_limits<float>::quiet_NaN()
-                                : static_cast<float>(sqlite3_column_double(stmt, 2));
-                    break;
-                case kText:
-                    value = ColumnText(stmt, 2);
-                    break;
-                default:
-                    continue;  // a row we cannot interpret is no entry
+    std::set<std::string, std::less<>> seen;
+    bool foreign = false;
+    {
+        // Read only: nothing is checkpointed into or otherwise written to the
+        // file. A read-only reader of a WAL file still creates empty "-wal" and
+        // "-shm" files beside it; those are removed again so the folder looks as
+        // it did.
+        struct SideFiles {
+            std::string wal, shm;
+            bool hadWal, hadShm;
+            explicit SideFiles(const std::string& db)
+                : wal(db + "-wal"), shm(db + "-shm"), hadWal(Exists(wal)), hadShm(Exists(shm)) {}
+            ~SideFiles() {
+                if (!hadWal && IsEmptyFile(wal)) ::unlink(wal.c_str());
+                if (!hadShm && Exists(shm)) ::unlink(shm.c_str());
             }
-            seen.insert(key);
-            entries.push_back({std::move(key), std::move(value)});
+        } sideFiles(path);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            // Walk the keys forwards and then backwards: a damaged page in the
+            // middle stops each walk, but together they still reach the entries
+            // on both sides.
+            for (const char* sql : {"SELECT key, kind, value FROM prefs ORDER BY key ASC",
+                                    "SELECT key, kind, value FROM prefs ORDER BY key DESC"}) {
+                sqlite3_stmt* stmt = nullptr;
+                const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+                if (rc != SQLITE_OK) {
+                    // The schema reads but names no table of ours: another
+                    // program's database, whose pages hold none of our rows.
+                    foreign = (rc & 0xff) == SQLITE_ERROR;
+                    break;
+                }
+                while (sqlite3_step(stmt) == SQLITE_ROW) {
+                    std::string key = ColumnText(stmt, 0);
+                    Value value;
+                    if (seen.count(key) || !ColumnValue(stmt, value)) continue;
+                    seen.insert(key);
+                    entries.push_back({std::move(key), std::move(value)});
+                }
+                sqlite3_finalize(stmt);
+            }
         }
-        sqlite3_finalize(stmt);
+        sqlite3_close(db);
     }
-    sqlite3_close(db);
+    if (foreign) return entries;
+    // Whole pages the walks could not reach (past a truncation, behind a damaged
+    // header or interior page) still hold their rows.
+    for (Entry& e : store_detail::ScanPages(path)) {
+        if (seen.count(e.key)) continue;
+        seen.insert(e.key);
+        entries.push_back(std::move(e));
+    }
     return entries;
 }
 

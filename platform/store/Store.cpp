@@ -24,28 +24,14 @@ using store_detail::IsEmptyFile;
 
 // "<path>.corrupt-20240131-154500", with "-2", "-3", ... if that name is taken.
 std::string AsideName(const std::string& path) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".corrupt-" + stamp;
-    std::string name = base;
-    for (int n = 2; Exists(name) || Exists(name + "-wal"); ++n) name = base + "-" + std::to_string(n);
-    return name;
+    return store_detail::UniqueName(path + ".corrupt-" + store_detail::LocalStamp());
 }
 
-std::unique_ptr<Preferences> InMemory(const std::vector<SqlitePreferences::Entry>& entries) {
-    auto memory = std::make_unique<MemoryPreferences>();
-    for (const auto& e : entries) {
-        if (const int* i = std::get_if<int>(&e.value)) {
-            memory->SetInt(e.key, *i);
-        } else if (const float* f = std::get_if<float>(&e.value)) {
-            memory->SetFloat(e.key, *f);
-        } else {
-            memory->SetString(e.key, std::get<std::string>(e.value));
-        }
-    }
+// A store in memory standing for the file at `path`, holding `entries`.
+std::unique_ptr<Preferences> InMemory(const std::string& path, const std::vector<PrefEntry>& entries,
+                                      size_t rescued) {
+    auto memory = std::make_unique<MemoryPreferences>(StoreInfo{path, false, rescued});
+    for (const auto& e : entries) memory->Set(e.key, e.value);
     return memory;
 }
 
@@ -59,7 +45,7 @@ std::unique_ptr<Preferences> SetAsideAndStartFresh(const std::string& path, cons
         Log::Error(Cat("store: ", path, " is damaged (", why, ") and could not be moved aside (", err,
                        "); playing on ", rescued.size(),
                        " rescued entries in memory, progress of this session will not be kept"));
-        return InMemory(rescued);
+        return InMemory(path, rescued, rescued.size());
     }
     // An empty log (as opening the file to check it leaves behind) holds nothing.
     if (IsEmptyFile(path + "-wal")) ::unlink((path + "-wal").c_str());
@@ -72,7 +58,7 @@ std::unique_ptr<Preferences> SetAsideAndStartFresh(const std::string& path, cons
         Log::Error(Cat("store: ", path, " is damaged (", why, ") and its log could not be moved aside (", err,
                        "); playing on ", rescued.size(),
                        " rescued entries in memory, progress of this session will not be kept"));
-        return InMemory(rescued);
+        return InMemory(path, rescued, rescued.size());
     }
     // The shared-memory index only describes the old log; it holds no data.
     ::unlink((path + "-shm").c_str());
@@ -86,9 +72,10 @@ std::unique_ptr<Preferences> SetAsideAndStartFresh(const std::string& path, cons
         Log::Error(Cat("store: ", path, " is damaged (", why, "); kept it as ", aside,
                        " but cannot create a new store there (", message, "); playing on ", rescued.size(),
                        " rescued entries in memory, progress of this session will not be kept"));
-        return InMemory(rescued);
+        return InMemory(path, rescued, rescued.size());
     }
     fresh->Import(rescued);
+    fresh->SetRescued(rescued.size());
     Log::Error(Cat("store: ", path, " is damaged (", why, "); kept it as ", aside,
                    " and started a fresh store with the ", rescued.size(),
                    " entries that could still be read"));
@@ -104,7 +91,7 @@ std::unique_ptr<Preferences> OpenPreferences(const std::string& path) {
     }
     if (path.empty()) {
         Log::Error("store: no save path given; playing in memory, progress will not be kept");
-        return std::make_unique<MemoryPreferences>();
+        return std::make_unique<MemoryPreferences>(StoreInfo{"", false, 0});
     }
     SqlitePreferences::OpenStatus status;
     std::string message;
@@ -120,15 +107,42 @@ std::unique_ptr<Preferences> OpenPreferences(const std::string& path) {
             auto rescued = SqlitePreferences::ReadAll(path);
             Log::Error(Cat("store: ", path, " cannot be written (", message, "); playing on its ",
                            rescued.size(), " entries in memory, progress of this session will not be kept"));
-            return InMemory(rescued);
+            return InMemory(path, rescued, 0);
         }
+        case SqlitePreferences::OpenStatus::InUse:
+            Log::Error(
+                Cat("store: ", path, " is ", message, "; one save can be played by one game at a time"));
+            return nullptr;
         case SqlitePreferences::OpenStatus::CannotOpen:
         case SqlitePreferences::OpenStatus::Ok:
             break;
     }
     Log::Error(Cat("store: cannot open ", path, " (", message,
                    "); playing in memory, progress of this session will not be kept"));
-    return std::make_unique<MemoryPreferences>();
+    return std::make_unique<MemoryPreferences>(StoreInfo{path, false, 0});
+}
+
+std::unique_ptr<Preferences> StartFresh(std::unique_ptr<Preferences> store) {
+    const StoreInfo info = store->Info();
+    const size_t entries = store->Count();
+    if (entries == 0) return store;  // nothing to replace
+    if (!info.durable) {
+        store->DeleteAll();
+        Log::Warning(Cat("store: --fresh: cleared the ", entries, " entries of the save in memory"));
+        return store;
+    }
+    const std::string copy = store->Backup();
+    if (copy.empty()) {
+        Log::Error(Cat("store: --fresh: no copy of ", info.path,
+                       " could be kept, so it is left as it was; this fresh game plays in memory and "
+                       "will not be kept"));
+        return std::make_unique<MemoryPreferences>(StoreInfo{info.path, false, 0});
+    }
+    store->DeleteAll();
+    store->Commit();
+    Log::Warning(Cat("store: --fresh: replaced the save ", info.path, " (", entries,
+                     " entries) with an empty one; the previous save is kept as ", copy));
+    return store;
 }
 
 std::string DefaultSavePath() {

@@ -165,6 +165,50 @@ TEST_P(PreferencesTest, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(prefs_->GetInt("after", 0), 1);
 }
 
+// The SQLite store closed and opened again after every change, so each check
+// reads what the file holds rather than what the open store keeps in memory.
+class ReopeningStore final : public Preferences {
+public:
+    explicit ReopeningStore(std::string path)
+        : path_(std::move(path)), inner_(SqlitePreferences::Open(path_)) {}
+    bool ok() const { return inner_ != nullptr; }
+
+    int GetInt(std::string_view key, int d) override { return inner_->GetInt(key, d); }
+    float GetFloat(std::string_view key, float d) override { return inner_->GetFloat(key, d); }
+    std::string GetString(std::string_view key, std::string_view d) override {
+        return inner_->GetString(key, d);
+    }
+    void SetInt(std::string_view key, int v) override {
+        Then([&] { inner_->SetInt(key, v); });
+    }
+    void SetFloat(std::string_view key, float v) override {
+        Then([&] { inner_->SetFloat(key, v); });
+    }
+    void SetString(std::string_view key, std::string_view v) override {
+        Then([&] { inner_->SetString(key, v); });
+    }
+    bool HasKey(std::string_view key) override { return inner_->HasKey(key); }
+    void DeleteKey(std::string_view key) override {
+        Then([&] { inner_->DeleteKey(key); });
+    }
+    void DeleteAll() override {
+        Then([&] { inner_->DeleteAll(); });
+    }
+    size_t Count() override { return inner_->Count(); }
+    engine::StoreInfo Info() const override { return inner_->Info(); }
+
+private:
+    template <typename Fn>
+    void Then(Fn&& change) {
+        change();
+        inner_.reset();  // commits and closes
+        inner_ = SqlitePreferences::Open(path_);
+        ASSERT_NE(inner_, nullptr);
+    }
+    std::string path_;
+    std::unique_ptr<SqlitePreferences> inner_;
+};
+
 INSTANTIATE_TEST_SUITE_P(Stores, PreferencesTest,
                          testing::Values(Backend{"Memory",
                                                  [](const std::string&) -> std::unique_ptr<Preferences> {
@@ -174,11 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Stores, PreferencesTest,
                                                  [](const std::string& file) -> std::unique_ptr<Preferences> {
                                                      return SqlitePreferences::Open(file);
                                                  }},
-                                         Backend{"SqliteFullSync",
+                                         Backend{"SqliteReopenedAfterEachChange",
                                                  [](const std::string& file) -> std::unique_ptr<Preferences> {
-                                                     return SqlitePreferences::Open(
-                                                         file, nullptr, nullptr,
-                                                         SqlitePreferences::Sync::Full);
+                                                     auto store = std::make_unique<ReopeningStore>(file);
+                                                     if (!store->ok()) return nullptr;
+                                                     return store;
                                                  }}),
                          PrintBackend);
 

@@ -2,12 +2,16 @@
 // unopenable and read-only files are met without losing the player's data.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -88,30 +92,198 @@ TEST(SqliteStore, EntriesSurviveReopenWithTheirTypes) {
     EXPECT_FALSE(prefs->HasKey("Money"));
 }
 
-TEST(SqliteStore, UsesWriteAheadLogAndTheChosenSyncLevel) {
+TEST(SqliteStore, ChangesWaitForCommitAndLandInOneTransaction) {
     TempDir dir;
     const std::string path = dir.File("quarry.db");
     auto prefs = SqlitePreferences::Open(path);
     ASSERT_NE(prefs, nullptr);
-    prefs->SetInt("k", 1);
-    // While the store is open, the write sits in the log, and a second reader sees it.
-    EXPECT_TRUE(fs::exists(path + "-wal"));
+    EXPECT_EQ(prefs->SyncLevel(), SqlitePreferences::Sync::Full);
+    prefs->SetString("Money", "400");
+    prefs->SetString("Money", "380");  // the last value of a frame is the one written
+    prefs->SetInt("UserLevel", 2);
+    prefs->DeleteKey("never there");  // changes nothing, so nothing to write
+    EXPECT_EQ(prefs->GetString("Money", ""), "380") << "reads see the change at once";
+    EXPECT_EQ(prefs->Pending(), 2u);
+    EXPECT_EQ(prefs->Commits(), 0);
+    prefs->Commit();
+    EXPECT_EQ(prefs->Pending(), 0u);
+    EXPECT_EQ(prefs->Commits(), 1);
+    prefs->Commit();  // nothing pending: no transaction at all
+    EXPECT_EQ(prefs->Commits(), 1);
+    prefs->DeleteAll();
+    prefs->SetInt("UserLevel", 1);
+    prefs->Commit();
+    EXPECT_EQ(prefs->Commits(), 2);
+    prefs.reset();
     EXPECT_EQ(Pragma(path, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(Pragma(path, "SELECT value FROM prefs WHERE key = 'k'"), "1");
-    EXPECT_EQ(prefs->SyncLevel(), SqlitePreferences::Sync::Normal);
+    EXPECT_EQ(Pragma(path, "SELECT group_concat(key || '=' || value) FROM prefs"), "UserLevel=1");
 }
 
-TEST(SqliteStore, TwoHandlesOnOneFileSeeEachOthersWrites) {
+TEST(SqliteStore, FullSyncFlushesCommitsPacedByTheGap) {
+    TempDir dir;
+    using std::chrono::hours;
+    using std::chrono::nanoseconds;
+    struct Case {
+        SqlitePreferences::Sync sync;
+        nanoseconds gap;
+        int64_t flushes;  // of three commits
+    } cases[] = {
+        {SqlitePreferences::Sync::Full, nanoseconds(0), 3},
+        {SqlitePreferences::Sync::Full, hours(1), 1},  // the first commit flushes; the others come too soon
+        {SqlitePreferences::Sync::Normal, nanoseconds(0), 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir.File("s" + std::to_string(n++) + ".db");
+        auto prefs =
+            SqlitePreferences::Open(path, nullptr, nullptr, SqlitePreferences::Options{c.sync, c.gap});
+        ASSERT_NE(prefs, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            prefs->SetInt("Counter", i);
+            prefs->Commit();
+        }
+        EXPECT_EQ(prefs->Commits(), 3);
+        EXPECT_EQ(prefs->Flushes(), c.flushes) << path;
+        EXPECT_EQ(prefs->GetInt("Counter", -1), 2);
+    }
+}
+
+// Runs `body` in a child process; its exit status (0 when it returns true).
+int InChild(const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body() ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SqliteStore, OneSaveIsHeldByOneGame) {
     TempDir dir;
     const std::string path = dir.File("quarry.db");
-    auto a = SqlitePreferences::Open(path);
-    auto b = SqlitePreferences::Open(path);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    a->SetInt("Money", 10);
-    EXPECT_EQ(b->GetInt("Money", 0), 10);
-    b->SetInt("Money", 11);
-    EXPECT_EQ(a->GetInt("Money", 0), 11);
+    {
+        auto first = SqlitePreferences::Open(path);
+        ASSERT_NE(first, nullptr);
+        first->SetInt("Money", 10);
+        first->Commit();
+        SqlitePreferences::OpenStatus status;
+        std::string message;
+        EXPECT_EQ(SqlitePreferences::Open(path, &status, &message), nullptr);
+        EXPECT_EQ(status, SqlitePreferences::OpenStatus::InUse);
+        LogCapture log;
+        EXPECT_EQ(OpenPreferences(path), nullptr) << "no second game, not even in memory";
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "held by another running game"));
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "quarry.db.corrupt").empty())
+            << "a held file is not damaged";
+
+        // Another process is refused too, at once, and told which process holds it.
+        EXPECT_EQ(InChild([&] {
+                      engine::Log::SetConsole(false);
+                      SqlitePreferences::OpenStatus s;
+                      std::string m;
+                      return !SqlitePreferences::Open(path, &s, &m) &&
+                             s == SqlitePreferences::OpenStatus::InUse &&
+                             m.find("process " + std::to_string(::getppid())) != std::string::npos;
+                  }),
+                  0);
+        first->SetInt("Money", 11);
+    }
+    // Closed: the lock is gone, and nothing the first game wrote was lost.
+    EXPECT_EQ(InChild([&] {
+                  auto next = SqlitePreferences::Open(path);
+                  return next && next->GetInt("Money", 0) == 11;
+              }),
+              0);
+}
+
+TEST(SqliteStore, AFailedCommitKeepsItsChangesAndIsRetried) {
+    TempDir dir;
+    const std::string path = dir.File("quarry.db");
+    // In a child, whose file-size limit can be lowered without touching the tests.
+    EXPECT_EQ(InChild([&] {
+                  engine::Log::SetConsole(false);
+                  LogCapture log;
+                  auto prefs = SqlitePreferences::Open(path);
+                  if (!prefs) return false;
+                  prefs->SetInt("UserLevel", 3);
+                  prefs->Commit();
+                  ::signal(SIGXFSZ, SIG_IGN);
+                  rlimit small{64 * 1024, RLIM_INFINITY};
+                  ::setrlimit(RLIMIT_FSIZE, &small);
+                  prefs->SetInt("UserLevel", 4);
+                  prefs->SetString("Area3", std::string(256 * 1024, 'a'));  // cannot fit under the limit
+                  prefs->Commit();
+                  prefs->Commit();  // still failing: logged once
+                  const bool failed = prefs->Pending() == 2 && prefs->GetInt("UserLevel", 0) == 4 &&
+                                      log.CountLevel(LogLevel::Error) == 2 &&
+                                      log.Contains(LogLevel::Error, "is not being saved");
+                  rlimit big{RLIM_INFINITY, RLIM_INFINITY};
+                  ::setrlimit(RLIMIT_FSIZE, &big);
+                  prefs->Commit();
+                  const bool recovered =
+                      prefs->Pending() == 0 && log.Contains(LogLevel::Warning, "saved again");
+                  prefs.reset();
+                  auto again = SqlitePreferences::Open(path);
+                  return failed && recovered && again && again->GetInt("UserLevel", 0) == 4 &&
+                         again->GetString("Area3", "").size() == 256 * 1024;
+              }),
+              0);
+}
+
+TEST(SqliteStore, BackupIsACompleteStoreAndOnlyTheNewestAreKept) {
+    TempDir dir;
+    const std::string path = dir.File("quarry.db");
+    auto prefs = SqlitePreferences::Open(path);
+    ASSERT_NE(prefs, nullptr);
+    std::vector<std::string> copies;
+    for (int i = 0; i < SqlitePreferences::kBackupsKept + 2; ++i) {
+        prefs->SetInt("UserLevel", i);
+        prefs->SetString("Area1", std::string(5000, 'a' + i));  // uncommitted: still in the copy
+        copies.push_back(prefs->Backup());
+        ASSERT_FALSE(copies.back().empty());
+    }
+    const auto kept = FilesStartingWith(dir.Path(), "quarry.db.backup-");
+    ASSERT_EQ(kept.size(), static_cast<size_t>(SqlitePreferences::kBackupsKept));
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const bool shouldExist = i >= copies.size() - SqlitePreferences::kBackupsKept;
+        EXPECT_EQ(fs::exists(copies[i]), shouldExist) << copies[i];
+        if (!shouldExist) continue;
+        auto copy = SqlitePreferences::Open(copies[i]);  // a store like any other
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetInt("UserLevel", -1), static_cast<int>(i));
+        EXPECT_EQ(copy->GetString("Area1", ""), std::string(5000, 'a' + static_cast<int>(i)));
+        EXPECT_EQ(copy->Count(), 2u);
+    }
+    EXPECT_EQ(prefs->Info().path, path);
+}
+
+TEST(OpenPreferencesTest, StartFreshKeepsTheReplacedSaveBesideIt) {
+    TempDir dir;
+    const std::string path = dir.File("quarry.db");
+    {
+        auto prefs = SqlitePreferences::Open(path);
+        ASSERT_NE(prefs, nullptr);
+        prefs->SetString("Money", "98765");
+        prefs->SetInt("GuideID新手引导", 1);
+    }
+    LogCapture log;
+    auto store = engine::StartFresh(OpenPreferences(path));
+    ASSERT_NE(dynamic_cast<SqlitePreferences*>(store.get()), nullptr);
+    EXPECT_EQ(store->Count(), 0u);
+    const auto kept = FilesStartingWith(dir.Path(), "quarry.db.backup-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "kept as " + dir.File(kept[0])));
+    EXPECT_EQ(Pragma(dir.File(kept[0]), "SELECT value FROM prefs WHERE key = 'Money'"), "98765");
+    store.reset();
+    EXPECT_EQ(Pragma(path, "SELECT count(*) FROM prefs"), "0") << "the wipe reached the file";
+
+    // Nothing to replace: no copy, no warning; a store in memory has no file.
+    for (const std::string& where : {path, std::string(":memory:")}) {
+        LogCapture quiet;
+        auto again = engine::StartFresh(OpenPreferences(where));
+        EXPECT_EQ(again->Count(), 0u);
+        EXPECT_EQ(quiet.CountLevel(LogLevel::Warning), 0u);
+    }
+    EXPECT_EQ(FilesStartingWith(dir.Path(), "quarry.db.backup-").size(), 1u);
 }
 
 TEST(OpenPreferencesTest, MemoryPathGivesTheInMemoryTwin) {
@@ -131,60 +303,109 @@ TEST(OpenPreferencesTest, FilePathGivesTheSqliteStoreAndCreatesTheFile) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
 }
 
-// Builds a store with `n` entries and closes it, so everything is in the main file.
+// Builds a store with `n` entries and closes it, so everything is in the main
+// file. Every 100th value is as long as an area record, so it spills onto
+// overflow pages.
 std::map<std::string, std::string> MakeStore(const std::string& path, int n) {
     std::map<std::string, std::string> written;
     auto prefs = SqlitePreferences::Open(path);
     EXPECT_NE(prefs, nullptr);
     for (int i = 0; i < n; ++i) {
         const std::string key = "Area" + std::to_string(10000 + i);
+        const size_t pad = i % 100 == 0 ? 6000 : 80;
         const std::string value =
-            "{\"index\":" + std::to_string(i) + ",\"pad\":\"" + std::string(80, 'p') + "\"}";
+            "{\"index\":" + std::to_string(i) + ",\"pad\":\"" + std::string(pad, 'p') + "\"}";
         prefs->SetString(key, value);
         written[key] = value;
     }
     return written;
 }
+constexpr int kLongValues = 20;  // of 2000
 
-enum class Rescue { None, Some, Any };
+// The table's b-tree pages of a healthy file: page number -> rows on it.
+std::map<int, int> RowsPerPage(const std::string& path) {
+    std::map<int, int> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(
+        db, "SELECT pageno, ncell FROM dbstat WHERE name = 'prefs' AND pagetype IN ('leaf', 'internal')", -1,
+        &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) rows[sqlite3_column_int(stmt, 0)] = sqlite3_column_int(stmt, 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+constexpr size_t kPage = 4096;
 
 struct Damage {
     const char* name;
     // Turns the bytes of a healthy store into damaged ones.
     std::string (*apply)(std::string bytes);
-    Rescue rescue;  // how many of the entries can still be read
+    // Whether page `n` of `pages` is still whole afterwards (1-based).
+    bool (*whole)(size_t n, size_t pages);
 };
 
+std::string Truncate(std::string b, size_t size) {
+    b.resize(std::min(size, b.size()));
+    return b;
+}
+
+// The damages a save meets: a half-written or cut-off copy, a file another
+// program overwrote in part, a header lost to a bad sector.
 const Damage kDamages[] = {
     {"NotADatabase", [](std::string) { return std::string("this is a text file, not a database\n"); },
-     Rescue::None},
+     [](size_t, size_t) { return false; }},
     {"ZeroedHeader",
      [](std::string b) {
          std::fill(b.begin(), b.begin() + 100, '\0');
          return b;
      },
-     Rescue::None},
+     [](size_t, size_t) { return true; }},
+    {"ZeroedRootPage",  // the table's root, an interior page: SQLite's walk cannot start
+     [](std::string b) {
+         std::fill(b.begin() + kPage, b.begin() + 2 * kPage, '\0');
+         return b;
+     },
+     [](size_t n, size_t) { return n != 2; }},
     {"GarbledLastPage",
      [](std::string b) {
-         std::fill(b.end() - 4096, b.end(), '\xAB');
+         std::fill(b.end() - kPage, b.end(), '\xAB');
          return b;
      },
-     Rescue::Some},
-    {"TruncatedToHalf",
+     [](size_t n, size_t pages) { return n < pages; }},
+    {"TruncatedToHalf", [](std::string b) { return Truncate(b, b.size() / kPage / 2 * kPage); },
+     [](size_t n, size_t pages) { return n <= pages / 2; }},
+    {"TruncatedInsideAPage", [](std::string b) { return Truncate(b, b.size() / kPage / 3 * kPage + 1000); },
+     [](size_t n, size_t pages) { return n <= pages / 3; }},
+    {"ZeroedHeaderAndTruncated",
      [](std::string b) {
-         b.resize((b.size() / 2 / 4096) * 4096);
-         return b;
+         std::fill(b.begin(), b.begin() + 100, '\0');
+         return Truncate(b, b.size() / kPage * 2 / 3 * kPage);
      },
-     Rescue::Any},
+     [](size_t n, size_t pages) { return n <= pages * 2 / 3; }},
 };
 
 class DamagedFile : public testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedFile, IsKeptAsideAndAFreshStoreHoldsWhatCouldBeRead) {
+TEST_P(DamagedFile, IsKeptAsideAndAFreshStoreHoldsWhatTheWholePagesHeld) {
     TempDir dir;
     const std::string path = dir.File("quarry.db");
     const auto written = MakeStore(path, 2000);
-    const std::string damaged = GetParam().apply(ReadBytes(path));
+    const std::string healthy = ReadBytes(path);
+    const size_t pages = healthy.size() / kPage;
+    // What a perfect rescue finds: the rows on the pages left whole. A long value
+    // may lose a page of its overflow chain, so those may be missing too.
+    int onWholePages = 0;
+    bool allWhole = true;
+    for (const auto& [page, rows] : RowsPerPage(path)) {
+        if (GetParam().whole(static_cast<size_t>(page), pages))
+            onWholePages += rows;
+        else
+            allWhole = false;
+    }
+    const std::string damaged = GetParam().apply(healthy);
     WriteBytes(path, damaged);
 
     LogCapture log;
@@ -196,29 +417,27 @@ TEST_P(DamagedFile, IsKeptAsideAndAFreshStoreHoldsWhatCouldBeRead) {
     const auto aside = FilesStartingWith(dir.Path(), "quarry.db.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(dir.File(aside[0])), damaged);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "kept it as " + dir.File(aside[0]))) << log.Entries().size();
 
-    // Every entry that was rescued is exactly what had been written.
-    const int rescued = sqlite->Count();
-    switch (GetParam().rescue) {
-        case Rescue::None:
-            EXPECT_EQ(rescued, 0);
-            break;
-        case Rescue::Some:
-            EXPECT_GT(rescued, 0);
-            EXPECT_LT(rescued, 2000);
-            break;
-        case Rescue::Any:
-            EXPECT_LT(rescued, 2000);
-            break;
+    const int rescued = static_cast<int>(sqlite->Count());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "kept it as " + dir.File(aside[0]) +
+                                                  " and started a fresh store with the " +
+                                                  std::to_string(rescued) + " entries"))
+        << "the log says how many were rescued";
+    EXPECT_EQ(sqlite->Info().rescued, static_cast<size_t>(rescued));
+    if (allWhole) {
+        EXPECT_EQ(rescued, 2000);
+    } else {
+        EXPECT_GE(rescued, onWholePages - kLongValues);
+        EXPECT_LE(rescued, onWholePages);
     }
+    // Every entry that was rescued is exactly what had been written.
     int checked = 0;
     for (const auto& [key, value] : written) {
         if (!sqlite->HasKey(key)) continue;
         EXPECT_EQ(sqlite->GetString(key, "?"), value) << key;
         ++checked;
     }
-    EXPECT_EQ(checked, rescued);
+    EXPECT_EQ(checked, rescued) << "nothing else appears";
     EXPECT_EQ(sqlite->IntegrityCheck(), "ok");
 
     // The fresh store works and is found healthy on the next launch.
@@ -228,6 +447,7 @@ TEST_P(DamagedFile, IsKeptAsideAndAFreshStoreHoldsWhatCouldBeRead) {
     prefs = OpenPreferences(path);
     ASSERT_NE(dynamic_cast<SqlitePreferences*>(prefs.get()), nullptr);
     EXPECT_EQ(prefs->GetInt("Money", 0), 5);
+    EXPECT_EQ(prefs->Count(), static_cast<size_t>(rescued) + 1);
     EXPECT_EQ(next.CountLevel(LogLevel::Error), 0u);
     EXPECT_EQ(FilesStartingWith(dir.Path(), "quarry.db.corrupt-").size(), 1u);
 }
@@ -237,34 +457,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile, testing::ValuesIn(kDamages),
                              return std::string(info.param.name);
                          });
 
-TEST(OpenPreferencesTest, DamagedFileKeepsItsLogBesideItAndItsLoggedEntriesAreRescued) {
-    TempDir dir;
-    const std::string live = dir.File("live.db");
-    const std::string path = dir.File("quarry.db");
-    MakeStore(live, 2000);  // closed: everything is in the main file
-    auto writer = SqlitePreferences::Open(live);
-    ASSERT_NE(writer, nullptr);
-    // Keys sorting before "Area..." land on the first leaf, far from the last page.
-    for (int i = 0; i < 5; ++i) writer->SetInt("A" + std::to_string(i), i);
-    // A copy taken while the writer is open is what a killed game leaves: the
-    // recent writes are still only in the log. Then the file's last page gets damaged.
-    std::string main = ReadBytes(live);
-    const std::string log = ReadBytes(live + "-wal");
-    ASSERT_FALSE(log.empty());
-    std::fill(main.end() - 4096, main.end(), '\xAB');
-    WriteBytes(path, main);
-    WriteBytes(path + "-wal", log);
+TEST(OpenPreferencesTest, DamagedFileKeepsItsLogBesideItAndTheLoggedStateIsRescued) {
+    // A game killed while running leaves its latest frames only in the log; then
+    // the main file is damaged. What is rescued is the newest state, never an
+    // older value that the log had replaced.
+    for (const bool zeroHeader : {false, true}) {
+        SCOPED_TRACE(zeroHeader ? "header zeroed" : "last page garbled");
+        TempDir dir;
+        const std::string live = dir.File("live.db");
+        const std::string path = dir.File("quarry.db");
+        MakeStore(live, 2000);  // closed: everything is in the main file
+        std::string main = ReadBytes(live);
+        auto writer = SqlitePreferences::Open(live);
+        ASSERT_NE(writer, nullptr);
+        // Keys sorting before "Area..." land on the first leaf, far from the last page.
+        for (int i = 0; i < 5; ++i) writer->SetInt("A" + std::to_string(i), i);
+        writer->SetString("Area10001", "new");
+        writer->DeleteKey("Area10002");
+        writer->Commit();
+        // The log as a killed game leaves it: taken while the writer is open.
+        const std::string log = ReadBytes(live + "-wal");
+        ASSERT_FALSE(log.empty());
+        if (zeroHeader) {
+            std::fill(main.begin(), main.begin() + 100, '\0');
+        } else {
+            std::fill(main.end() - kPage, main.end(), '\xAB');
+        }
+        WriteBytes(path, main);
+        WriteBytes(path + "-wal", log);
 
-    LogCapture capture;
-    auto prefs = OpenPreferences(path);
-    ASSERT_NE(dynamic_cast<SqlitePreferences*>(prefs.get()), nullptr);
-    const auto aside = FilesStartingWith(dir.Path(), "quarry.db.corrupt-");
-    ASSERT_EQ(aside.size(), 2u);
-    EXPECT_EQ(ReadBytes(dir.File(aside[0])), main);
-    EXPECT_EQ(aside[1], aside[0] + "-wal");
-    EXPECT_EQ(ReadBytes(dir.File(aside[1])), log);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(prefs->GetInt("A" + std::to_string(i), -1), i);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "damaged"));
+        LogCapture capture;
+        auto prefs = OpenPreferences(path);
+        ASSERT_NE(dynamic_cast<SqlitePreferences*>(prefs.get()), nullptr);
+        const auto aside = FilesStartingWith(dir.Path(), "quarry.db.corrupt-");
+        ASSERT_EQ(aside.size(), 2u);
+        EXPECT_EQ(ReadBytes(dir.File(aside[0])), main);
+        EXPECT_EQ(aside[1], aside[0] + "-wal");
+        EXPECT_EQ(ReadBytes(dir.File(aside[1])), log);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(prefs->GetInt("A" + std::to_string(i), -1), i);
+        EXPECT_EQ(prefs->GetString("Area10001", ""), "new");
+        EXPECT_FALSE(prefs->HasKey("Area10002")) << "a deleted entry stays deleted";
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "damaged"));
+    }
 }
 
 TEST(OpenPreferencesTest, SecondDamagedFileGetsItsOwnAsideName) {

@@ -35,14 +35,70 @@
 
 using engine::GetService;
 
+namespace {
+
+// Whether the save shows play that only comes after the first tutorial, or more
+// progress than a player makes within it: such a save is kept even when its
+// first-tutorial flag is missing or unreadable (a damaged or rescued file), since
+// wiping it would lose a grown game to one bad entry. The signs are spread over
+// the key space, so a rescue that lost one page still finds some of them:
+//  - another tutorial is complete: they only start after the first one;
+//  - "GetOfflineTime" is stored: it is written only once the first tutorial is done;
+//  - player level 3, two areas dug out, three buildings completed or a task
+//    stage passed: the first minutes of play reach none of these.
+bool ShowsPlayPastFirstTutorial(engine::Preferences& p) {
+    for (const char* later : {"GuideID新手引导2", "GuideID水闸引导", "GuideID化石馆引导"})
+        if (p.GetInt(later, 0) == 1) return true;
+    return p.HasKey("GetOfflineTime") || p.GetInt("UserLevel", 1) >= 3 || p.GetInt("HireArea", 1) >= 3 ||
+           p.GetInt("BuildingCompleteNum", 0) >= 3 || p.GetInt("TaskStateID", 1) > 1;
+}
+
+// A player who never finished the first tutorial starts from scratch; a copy of
+// what is wiped is kept beside the save. The game writes the flag as the integer
+// 1; a flag of another kind that still reads as 1 (text "1", float 1) counts as
+// complete and is rewritten as the integer.
+void WipeUnlessFirstTutorialDone() {
+    engine::Preferences& p = engine::Prefs();
+    constexpr const char* kFlag = "GuideID新手引导";
+    if (p.GetInt(kFlag, 0) != 0) return;
+    if (p.Count() == 0) return;  // a first launch: nothing to wipe
+    const std::string text = p.GetString(kFlag, "");
+    if (text == "1" || text == "true" || text == "True" || p.GetFloat(kFlag, 0.0f) == 1.0f) {
+        p.SetInt(kFlag, 1);
+        engine::Log::Warning("first tutorial flag was stored as another kind; read it as complete");
+        return;
+    }
+    const char* state = !p.HasKey(kFlag) ? "missing" : p.GetInt(kFlag, -1) == 0 ? "0" : "unreadable";
+    if (ShowsPlayPastFirstTutorial(p)) {
+        p.SetInt(kFlag, 1);
+        engine::Log::Warning(engine::Cat("first tutorial flag is ", state,
+                                         " on a save that holds later progress (", p.Count(),
+                                         " entries): kept the save and marked the first tutorial complete"));
+        return;
+    }
+    if (!p.Info().durable) {
+        p.DeleteAll();
+        engine::Log::Warning(
+            "first tutorial not complete: stored progress cleared (the save is in memory; no copy kept)");
+        return;
+    }
+    const std::string copy = p.Backup();
+    if (copy.empty()) {
+        engine::Log::Error(
+            "first tutorial not complete, but no copy of the save could be kept: the save is left as it was");
+        return;
+    }
+    p.DeleteAll();
+    engine::Log::Warning(
+        engine::Cat("first tutorial not complete: stored progress cleared; a copy is kept as ", copy));
+}
+
+}  // namespace
+
 void GameEntry::Awake() {
     engine::Log::Info(engine::Cat("device id: ", engine::GetDevice().DeviceId()));
     engine::Engine::Current().SetTargetFrameRate(60);
-    // A player who never finished the first tutorial starts from scratch.
-    if (engine::Prefs().GetInt("GuideID新手引导", 0) == 0) {
-        engine::Prefs().DeleteAll();
-        engine::Log::Info("first tutorial not complete: stored progress cleared");
-    }
+    WipeUnlessFirstTutorialDone();
     engine::SetTweenCapacity(3125, 125);
     // The resource service needs no set-up: loaders are made on demand.
     BuiltInStart();

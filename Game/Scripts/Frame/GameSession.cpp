@@ -119,6 +119,14 @@ nlohmann::json GameSession::Report() const {
     r["frames"] = c.frameCount;
     r["openPanels"] = engine_->Get<engine::PanelService>().OpenPanelNames();
     r["startup"] = GameReport::Timeline();
+    {
+        engine::Preferences& store = engine::Prefs();
+        const engine::StoreInfo info = store.Info();
+        r["store"] = {{"path", info.path},
+                      {"durable", info.durable},
+                      {"rescued", info.rescued},
+                      {"entries", store.Count()}};
+    }
     if (GameManager* gm = GameEntry::GM()) {
         r["mapLoaded"] = gm->Loading;
         r["mapStartupFinished"] = gm->IsMapLoading;
