@@ -526,6 +526,13 @@ std::string SqlitePreferences::Backup() {
     return name;
 }
 
+std::vector<SqlitePreferences::Entry> SqlitePreferences::Entries() const {
+    std::vector<Entry> entries;
+    entries.reserve(table_.Size());
+    table_.ForEach([&](const std::string& key, const Value& value) { entries.push_back({key, value}); });
+    return entries;
+}
+
 void SqlitePreferences::Import(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
         table_.Set(e.key, e.value);

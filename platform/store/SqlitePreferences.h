@@ -109,6 +109,8 @@ public:
     // by reading whole pages directly (PageScan.h). Used to rescue what is
     // readable from a damaged file.
     static std::vector<Entry> ReadAll(const std::string& path);
+    // Every entry the store holds now, committed or not.
+    std::vector<Entry> Entries() const;
     // Writes many entries and commits them (all or none survive a crash).
     void Import(const std::vector<Entry>& entries);
 

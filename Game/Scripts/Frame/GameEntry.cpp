@@ -37,20 +37,25 @@ using engine::GetService;
 
 namespace {
 
-// Whether the save shows play that only comes after the first tutorial, or more
-// progress than a player makes within it: such a save is kept even when its
-// first-tutorial flag is missing or unreadable (a damaged or rescued file), since
-// wiping it would lose a grown game to one bad entry. The signs are spread over
-// the key space, so a rescue that lost one page still finds some of them:
+// Why the save cannot be a fresh player's though its first-tutorial flag is
+// missing or unreadable, or nullptr. Such a save is kept: wiping it would lose a
+// grown game to one bad entry. Signs of play that only comes after the first
+// tutorial, or of more progress than a player makes within it:
 //  - another tutorial is complete: they only start after the first one;
 //  - "GetOfflineTime" is stored: it is written only once the first tutorial is done;
 //  - player level 3, two areas dug out, three buildings completed or a task
 //    stage passed: the first minutes of play reach none of these.
-bool ShowsPlayPastFirstTutorial(engine::Preferences& p) {
+// These keys sort close together, so a damaged page can take them all along
+// with the flag: a save just rescued from a damaged file is kept too (the
+// damaged file itself is kept aside as well).
+const char* LaterProgress(engine::Preferences& p) {
     for (const char* later : {"GuideID新手引导2", "GuideID水闸引导", "GuideID化石馆引导"})
-        if (p.GetInt(later, 0) == 1) return true;
-    return p.HasKey("GetOfflineTime") || p.GetInt("UserLevel", 1) >= 3 || p.GetInt("HireArea", 1) >= 3 ||
-           p.GetInt("BuildingCompleteNum", 0) >= 3 || p.GetInt("TaskStateID", 1) > 1;
+        if (p.GetInt(later, 0) == 1) return "a save that holds later progress";
+    if (p.HasKey("GetOfflineTime") || p.GetInt("UserLevel", 1) >= 3 || p.GetInt("HireArea", 1) >= 3 ||
+        p.GetInt("BuildingCompleteNum", 0) >= 3 || p.GetInt("TaskStateID", 1) > 1)
+        return "a save that holds later progress";
+    if (p.Info().rescued > 0) return "a save just rescued from a damaged file";
+    return nullptr;
 }
 
 // A player who never finished the first tutorial starts from scratch; a copy of
@@ -69,10 +74,9 @@ void WipeUnlessFirstTutorialDone() {
         return;
     }
     const char* state = !p.HasKey(kFlag) ? "missing" : p.GetInt(kFlag, -1) == 0 ? "0" : "unreadable";
-    if (ShowsPlayPastFirstTutorial(p)) {
+    if (const char* why = LaterProgress(p)) {
         p.SetInt(kFlag, 1);
-        engine::Log::Warning(engine::Cat("first tutorial flag is ", state,
-                                         " on a save that holds later progress (", p.Count(),
+        engine::Log::Warning(engine::Cat("first tutorial flag is ", state, " on ", why, " (", p.Count(),
                                          " entries): kept the save and marked the first tutorial complete"));
         return;
     }
