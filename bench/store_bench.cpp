@@ -1,9 +1,16 @@
-// Store write rates on a real database file: the money balance (written at every
-// dig stroke and coin) and the whole area record (written after every change to
-// one of its 66 blocks).
+// Store write rates on a real database file. The game's changes are kept in
+// memory and committed once per frame in one transaction, so what a durable
+// write costs depends on how many changes a frame carries:
+//  - BM_FrameCommit: frames of N changed entries, each frame committed, at
+//    synchronous=NORMAL (survives a crash of the game) and FULL (every commit
+//    flushed to the device: survives a power cut); items are entries written.
+//  - BM_FrameCommitPaced: the shipped setting (FULL, flushes at most every
+//    10 ms), as a fast-forward run that commits frame after frame meets it.
+//  - the money balance and the whole area record as the game writes them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,10 +26,10 @@ using engine::SqlitePreferences;
 // A store file in a scratch folder, installed as the game's store while it lives.
 class ScratchStore {
 public:
-    explicit ScratchStore(SqlitePreferences::Sync sync) {
+    explicit ScratchStore(SqlitePreferences::Options options) {
         std::string pattern = (std::filesystem::temp_directory_path() / "quarry-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) folder_ = pattern;
-        prefs_ = SqlitePreferences::Open((folder_ / "quarry.db").string(), nullptr, nullptr, sync);
+        prefs_ = SqlitePreferences::Open((folder_ / "quarry.db").string(), nullptr, nullptr, options);
         if (prefs_) engine::SetPrefs(prefs_.get());
     }
     ~ScratchStore() {
@@ -32,18 +39,78 @@ public:
         std::filesystem::remove_all(folder_, ec);
     }
     bool ok() const { return prefs_ != nullptr; }
+    SqlitePreferences& prefs() { return *prefs_; }
 
 private:
     std::filesystem::path folder_;
     std::unique_ptr<SqlitePreferences> prefs_;
 };
 
-SqlitePreferences::Sync SyncOf(const benchmark::State& state) {
-    return state.range(0) ? SqlitePreferences::Sync::Full : SqlitePreferences::Sync::Normal;
+// range(0): 0 synchronous=NORMAL, 1 FULL with every commit flushed.
+SqlitePreferences::Options OptionsOf(const benchmark::State& state) {
+    SqlitePreferences::Options options;
+    options.sync = state.range(0) ? SqlitePreferences::Sync::Full : SqlitePreferences::Sync::Normal;
+    options.minFlushGap = std::chrono::nanoseconds(0);
+    return options;
 }
 
-void BM_SetDoubleMoney(benchmark::State& state) {
-    ScratchStore store(SyncOf(state));
+const char* SyncLabel(const benchmark::State& state) {
+    return state.range(0) ? "synchronous=FULL, every commit flushed" : "synchronous=NORMAL";
+}
+
+// One frame of `writes` changes: the money balance and construction counters.
+void PlayFrame(GameDataManager& data, int writes, int64_t frame) {
+    data.SetDouble("Money", 500.0 + 12.75 * static_cast<double>(frame));
+    for (int i = 1; i < writes; ++i)
+        data.SetInt("建筑" + std::to_string(i) + "_Index", static_cast<int>(frame % 1000));
+}
+
+void BM_FrameCommit(benchmark::State& state) {
+    ScratchStore store(OptionsOf(state));
+    if (!store.ok()) {
+        state.SkipWithError("cannot open a store file");
+        return;
+    }
+    GameDataManager data;
+    const int writes = static_cast<int>(state.range(1));
+    int64_t frame = 0;
+    for (auto _ : state) {
+        PlayFrame(data, writes, ++frame);
+        store.prefs().Commit();
+    }
+    state.SetItemsProcessed(state.iterations() * writes);
+    state.counters["commits_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(SyncLabel(state));
+}
+BENCHMARK(BM_FrameCommit)
+    ->ArgsProduct({{0, 1}, {1, 8, 64}})
+    ->ArgNames({"full", "writes"})
+    ->UseRealTime();
+
+void BM_FrameCommitPaced(benchmark::State& state) {
+    ScratchStore store(SqlitePreferences::Options{});  // the shipped setting
+    if (!store.ok()) {
+        state.SkipWithError("cannot open a store file");
+        return;
+    }
+    GameDataManager data;
+    const int writes = static_cast<int>(state.range(0));
+    int64_t frame = 0;
+    for (auto _ : state) {
+        PlayFrame(data, writes, ++frame);
+        store.prefs().Commit();
+    }
+    state.SetItemsProcessed(state.iterations() * writes);
+    state.counters["flushes_per_second"] =
+        benchmark::Counter(static_cast<double>(store.prefs().Flushes()), benchmark::Counter::kIsRate);
+    state.SetLabel("synchronous=FULL, flushes at most every 10 ms (shipped)");
+}
+BENCHMARK(BM_FrameCommitPaced)->Arg(8)->ArgName("writes")->UseRealTime();
+
+// A Set on the file store between commits: memory only.
+void BM_SetDoubleMoneyUncommitted(benchmark::State& state) {
+    ScratchStore store(SqlitePreferences::Options{});
     if (!store.ok()) {
         state.SkipWithError("cannot open a store file");
         return;
@@ -55,9 +122,8 @@ void BM_SetDoubleMoney(benchmark::State& state) {
         data.SetDouble("Money", money);
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(state.range(0) ? "synchronous=FULL" : "synchronous=NORMAL (shipped)");
 }
-BENCHMARK(BM_SetDoubleMoney)->Arg(0)->Arg(1)->ArgName("full")->UseRealTime();
+BENCHMARK(BM_SetDoubleMoneyUncommitted);
 
 void BM_SetDoubleMoneyInMemory(benchmark::State& state) {
     engine::MemoryPreferences memory;
@@ -98,7 +164,7 @@ MyAreaData FullArea() {
 }
 
 void BM_WriteAreaRecord(benchmark::State& state) {
-    ScratchStore store(SyncOf(state));
+    ScratchStore store(OptionsOf(state));
     if (!store.ok()) {
         state.SkipWithError("cannot open a store file");
         return;
@@ -107,27 +173,31 @@ void BM_WriteAreaRecord(benchmark::State& state) {
     MyAreaData area = FullArea();
     int stroke = 0;
     for (auto _ : state) {
-        // One dig stroke changes one block, then the whole record is written.
+        // One dig stroke changes one block, then the whole record is written and
+        // the frame committed.
         MyBlockData& block = area.myBlockDatas[static_cast<size_t>(stroke++ % 66)];
         block.Progress -= 1;
         block.Capacity -= 6.5f;
         data.SetArea(3, area);
+        store.prefs().Commit();
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() *
                             static_cast<int64_t>(engine::Prefs().GetString("Area3", "").size()));
-    state.SetLabel(state.range(0) ? "synchronous=FULL" : "synchronous=NORMAL (shipped)");
+    state.SetLabel(SyncLabel(state));
 }
 BENCHMARK(BM_WriteAreaRecord)->Arg(0)->Arg(1)->ArgName("full")->UseRealTime();
 
+// Reads come from the store's memory; the cost is the record's JSON.
 void BM_ReadAreaRecord(benchmark::State& state) {
-    ScratchStore store(SqlitePreferences::Sync::Normal);
+    ScratchStore store(SqlitePreferences::Options{});
     if (!store.ok()) {
         state.SkipWithError("cannot open a store file");
         return;
     }
     GameDataManager data;
     data.SetArea(3, FullArea());
+    store.prefs().Commit();
     for (auto _ : state) benchmark::DoNotOptimize(data.Area(3));
     state.SetItemsProcessed(state.iterations());
 }

@@ -34,13 +34,18 @@
 //
 // synchronous=NORMAL stops there: the log reaches the storage device only at
 // checkpoints, so a power cut or an operating-system crash can roll back the
-// last minutes of play (never damaging the file). FULL also flushes the log at
-// every commit. Measured on this project's machines (bench/store_bench.cpp,
-// BM_FrameCommit) a flush costs ~0.2 ms, once per frame rather than once per
-// write as before, so FULL is the default: a power cut loses at most the frame
-// that was running. Fast-forward runs commit thousands of frames a wall second;
-// for them the flushes are paced (Options::minFlushGap) so that they cost the
-// same share of time as in the window.
+// last minutes of play (never damaging the file). Flushing the log after a
+// commit makes it survive those too. Measured with bench/store_bench.cpp
+// (BM_FrameCommit, medians on a loaded 15-core build machine): a flush costs
+// 0.25-0.4 ms; NORMAL commits 76k single-entry frames a second, FULL 4.1k; with
+// 8 entries a frame 383k against 24k entries a second, with 64 entries 700k
+// against 158k. A game at speed 1 commits about once a second (most frames
+// change nothing), so flushing every commit costs it nothing measurable: FULL is
+// the default. A fast-forward run commits thousands of frames a wall second, so
+// the flushes are paced (Options::minFlushGap, 10 ms): a commit that follows the
+// last flush too closely is flushed by the next frame after the gap, which keeps
+// fast-forward within a few per cent of NORMAL (345k entries a second in 8-entry
+// frames) and bounds what a power cut can take to the last 10 ms of wall time.
 //
 // The file is locked exclusively for the whole session (locking_mode=EXCLUSIVE):
 // no other process can read or write it behind the game's in-memory table, and
@@ -291,9 +296,12 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
 
     // Deleted rows and freed pages are zeroed, so a rescue that reads pages
     // directly never brings back an entry that was deleted.
+    // Paced flushes are made by the store itself, after commits it writes with
+    // synchronous=NORMAL.
+    const bool everyCommit = options.sync == Sync::Full && options.minFlushGap.count() <= 0;
     rc = sqlite3_exec(db,
-                      options.sync == Sync::Full ? "PRAGMA synchronous=FULL; PRAGMA secure_delete=ON"
-                                                 : "PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON",
+                      everyCommit ? "PRAGMA synchronous=FULL; PRAGMA secure_delete=ON"
+                                  : "PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(StatusOf(rc), rc, {});
 
@@ -330,13 +338,12 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& pa
 }
 
 SqlitePreferences::SqlitePreferences(sqlite3* db, std::string path, Options options)
-    : db_(db), path_(std::move(path)), options_(options), table_(StoreInfo{path_, true, 0}) {
-    flushing_ = options_.sync == Sync::Full;
-}
+    : db_(db), path_(std::move(path)), options_(std::move(options)), table_(StoreInfo{path_, true, 0}) {}
 
 SqlitePreferences::~SqlitePreferences() {
-    closing_ = true;
     if (put_) Commit();
+    // A commit still waiting for its flush is made durable by the checkpoint
+    // that closing runs.
     for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, put_, delete_, deleteAll_}) sqlite3_finalize(stmt);
     // Closing checkpoints the log into the file, flushed to the device, and
     // releases the lock.
@@ -432,22 +439,36 @@ int SqlitePreferences::WriteRow(const std::string& key, const Value* value) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+bool SqlitePreferences::Paced() const {
+    return options_.sync == Sync::Full && options_.minFlushGap.count() > 0;
+}
+
+std::chrono::steady_clock::time_point SqlitePreferences::Now() const {
+    return options_.now ? options_.now() : std::chrono::steady_clock::now();
+}
+
+// Flushes the write-ahead log, with every commit appended to it, to the device.
+void SqlitePreferences::FlushLog() {
+    sqlite3_file* log = nullptr;
+    int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) {
+        Fail("flush the log of", path_, rc);
+        return;  // still unflushed: tried again at the next commit
+    }
+    ++flushes_;
+    unflushed_ = false;
+    lastFlush_ = Now();
+}
+
 void SqlitePreferences::Commit() {
-    if (!wipe_ && dirty_.empty()) return;
-    const auto now = std::chrono::steady_clock::now();
-    const bool flush = options_.sync == Sync::Full &&
-                       (flushes_ == 0 || closing_ || now - lastFlush_ >= options_.minFlushGap);
-    int rc = SQLITE_OK;
-    if (flush != flushing_) {
-        rc = sqlite3_exec(db_, flush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr,
-                          nullptr, nullptr);
-        if (rc == SQLITE_OK) flushing_ = flush;
+    if (!wipe_ && dirty_.empty()) {
+        if (unflushed_ && Now() - lastFlush_ >= options_.minFlushGap) FlushLog();
+        return;
     }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(begin_);
-        sqlite3_reset(begin_);
-        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
+    int rc = sqlite3_step(begin_);
+    sqlite3_reset(begin_);
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
     std::string failedKey;
     if (rc == SQLITE_OK && wipe_) {
         rc = sqlite3_step(deleteAll_);
@@ -484,12 +505,15 @@ void SqlitePreferences::Commit() {
     }
     if (failing_) Log::Warning(Cat("store: ", path_, " is being saved again"));
     failing_ = false;
+    rowsWritten_ += static_cast<int64_t>(dirty_.size());
     dirty_.clear();
     wipe_ = false;
     ++commits_;
-    if (flush) {
-        ++flushes_;
-        lastFlush_ = std::chrono::steady_clock::now();
+    if (options_.sync == Sync::Full && !Paced()) {
+        ++flushes_;  // synchronous=FULL flushed it
+    } else if (Paced()) {
+        unflushed_ = true;
+        if (flushes_ == 0 || Now() - lastFlush_ >= options_.minFlushGap) FlushLog();
     }
 }
 

@@ -18,6 +18,7 @@
 // once (OpenStatus::InUse) instead of waiting for the lock and losing writes.
 // See SqlitePreferences.cpp for the choice of sync level.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,12 +49,17 @@ public:
 
     struct Options {
         Sync sync = Sync::Full;
-        // Under Full, a commit less than this long after the last flush to the
-        // device is not flushed itself; the next one flushes both. At the game's
-        // 60 frames a second every frame is flushed; a fast-forward run that
-        // commits thousands of frames a second flushes ~100 times a second, so a
-        // power cut costs it at most the last 10 ms of wall time.
+        // Under Full, commits are flushed to the device at most this often: a
+        // commit that comes sooner after the last flush waits, and is flushed by
+        // the first Commit call (the engine makes one every frame, with changes
+        // or without) once the gap has passed. So a power cut loses at most the
+        // last gap of wall time plus a frame. In the window the game commits about
+        // once a second and every commit is flushed at once; a fast-forward run
+        // that commits thousands of frames a wall second pays for at most
+        // 1 / gap flushes a second. Zero flushes every commit (synchronous=FULL).
         std::chrono::nanoseconds minFlushGap = std::chrono::milliseconds(10);
+        // The clock pacing the flushes; steady_clock when empty.
+        std::function<std::chrono::steady_clock::time_point()> now;
     };
 
     // Opens (or creates) the database at `path`. On failure returns nullptr and,
@@ -98,6 +104,7 @@ public:
     // Commits made, and how many of them were flushed to the device.
     int64_t Commits() const { return commits_; }
     int64_t Flushes() const { return flushes_; }
+    int64_t RowsWritten() const { return rowsWritten_; }
     // The result of "PRAGMA integrity_check": "ok" for an intact database.
     std::string IntegrityCheck();
     void SetRescued(size_t n) { rescued_ = n; }
@@ -121,6 +128,9 @@ private:
     void Changed(std::string_view key);
     int WriteRow(const std::string& key, const Value* value);
     void Fail(std::string_view what, std::string_view key, int rc);
+    bool Paced() const;
+    std::chrono::steady_clock::time_point Now() const;
+    void FlushLog();
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -131,10 +141,11 @@ private:
     bool wipe_ = false;
     bool closing_ = false;   // the last commit, made when the store closes, is always flushed
     bool failing_ = false;   // the last commit failed (logged once until one succeeds)
-    bool flushing_ = false;  // the connection's current synchronous level is FULL
+    bool unflushed_ = false;  // a commit is in the log but not yet on the device
     std::chrono::steady_clock::time_point lastFlush_{};
     int64_t commits_ = 0;
     int64_t flushes_ = 0;
+    int64_t rowsWritten_ = 0;
     size_t rescued_ = 0;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

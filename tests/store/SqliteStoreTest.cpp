@@ -119,32 +119,52 @@ TEST(SqliteStore, ChangesWaitForCommitAndLandInOneTransaction) {
     EXPECT_EQ(Pragma(path, "SELECT group_concat(key || '=' || value) FROM prefs"), "UserLevel=1");
 }
 
-TEST(SqliteStore, FullSyncFlushesCommitsPacedByTheGap) {
+TEST(SqliteStore, FullSyncFlushesEveryCommitWithinTheGap) {
     TempDir dir;
-    using std::chrono::hours;
-    using std::chrono::nanoseconds;
-    struct Case {
-        SqlitePreferences::Sync sync;
-        nanoseconds gap;
-        int64_t flushes;  // of three commits
-    } cases[] = {
-        {SqlitePreferences::Sync::Full, nanoseconds(0), 3},
-        {SqlitePreferences::Sync::Full, hours(1), 1},  // the first commit flushes; the others come too soon
-        {SqlitePreferences::Sync::Normal, nanoseconds(0), 0},
+    using std::chrono::milliseconds;
+    auto t = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    SqlitePreferences::Options paced;
+    paced.minFlushGap = milliseconds(1000);
+    paced.now = [&t] { return t; };
+    auto prefs = SqlitePreferences::Open(dir.File("paced.db"), nullptr, nullptr, paced);
+    ASSERT_NE(prefs, nullptr);
+    // (time in ms, a change to commit or an empty frame, flushes so far)
+    struct Step {
+        int ms;
+        bool change;
+        int64_t flushes;
+    } steps[] = {
+        {0, true, 1},      // the first commit is flushed at once
+        {500, true, 1},    // too soon after it: waits
+        {900, false, 1},   // an empty frame inside the gap
+        {1000, false, 2},  // the gap has passed: the waiting commit is flushed
+        {1100, false, 2},  // nothing waits
+        {1200, true, 2},
+        {2500, true, 3},  // flushed with the one before it
+        {2600, false, 3},
     };
-    int n = 0;
-    for (const Case& c : cases) {
-        const std::string path = dir.File("s" + std::to_string(n++) + ".db");
-        auto prefs =
-            SqlitePreferences::Open(path, nullptr, nullptr, SqlitePreferences::Options{c.sync, c.gap});
-        ASSERT_NE(prefs, nullptr);
+    for (const Step& s : steps) {
+        t = std::chrono::steady_clock::time_point{} + std::chrono::hours(1) + milliseconds(s.ms);
+        if (s.change) prefs->SetInt("Counter", s.ms);
+        prefs->Commit();
+        EXPECT_EQ(prefs->Flushes(), s.flushes) << "at " << s.ms << " ms";
+    }
+    EXPECT_EQ(prefs->Commits(), 4);
+
+    // No gap: every commit is flushed by SQLite itself; Normal flushes none.
+    for (const auto& [sync, flushes] : {std::pair{SqlitePreferences::Sync::Full, 3},
+                                        std::pair{SqlitePreferences::Sync::Normal, 0}}) {
+        SqlitePreferences::Options options;
+        options.sync = sync;
+        options.minFlushGap = std::chrono::nanoseconds(0);
+        auto other = SqlitePreferences::Open(dir.File("s" + std::to_string(flushes) + ".db"), nullptr, nullptr,
+                                             options);
+        ASSERT_NE(other, nullptr);
         for (int i = 0; i < 3; ++i) {
-            prefs->SetInt("Counter", i);
-            prefs->Commit();
+            other->SetInt("Counter", i);
+            other->Commit();
         }
-        EXPECT_EQ(prefs->Commits(), 3);
-        EXPECT_EQ(prefs->Flushes(), c.flushes) << path;
-        EXPECT_EQ(prefs->GetInt("Counter", -1), 2);
+        EXPECT_EQ(other->Flushes(), flushes);
     }
 }
 
