@@ -19,6 +19,7 @@
 #include "TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/store/PageScan.h"
 #include "platform/store/SqlitePreferences.h"
 
 namespace {
@@ -476,6 +477,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<Damage>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(PageScanTest, AnyDamageIsReadWithoutFaultAndWholePagesStillCount) {
+    // Bytes flipped at random over a store and its log: the reader must stay
+    // inside the buffers whatever the cell pointers, sizes and chains say (the
+    // sanitizer build checks that), and end. Flips inside a value cannot be told
+    // from data, so only the count is bounded.
+    TempDir dir;
+    const std::string live = dir.File("live.db");
+    MakeStore(live, 400);
+    const std::string healthy = ReadBytes(live);
+    const std::string path = dir.File("damaged.db");
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes = healthy;
+        const int flips = 1 + round % 40;
+        for (int i = 0; i < flips; ++i) bytes[next() % bytes.size()] = static_cast<char>(next() >> 24);
+        if (round % 3 == 0) bytes.resize(next() % bytes.size());
+        WriteBytes(path, bytes);
+        const auto found = engine::store_detail::ScanPages(path);
+        EXPECT_LE(found.size(), 400u) << "round " << round;
+        if (flips == 1 && round % 3 != 0) {
+            EXPECT_GE(found.size(), 350u) << "round " << round;
+        }
+    }
+}
 
 TEST(OpenPreferencesTest, DamagedFileKeepsItsLogBesideItAndTheLoggedStateIsRescued) {
     // A game killed while running leaves its latest frames only in the log; then
