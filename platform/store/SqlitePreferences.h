@@ -139,8 +139,7 @@ private:
     // Keys changed since the last commit; wipe_ when the table was emptied first.
     std::unordered_set<std::string, PrefKeyHash, std::equal_to<>> dirty_;
     bool wipe_ = false;
-    bool closing_ = false;   // the last commit, made when the store closes, is always flushed
-    bool failing_ = false;   // the last commit failed (logged once until one succeeds)
+    bool failing_ = false;    // the last commit failed (logged once until one succeeds)
     bool unflushed_ = false;  // a commit is in the log but not yet on the device
     std::chrono::steady_clock::time_point lastFlush_{};
     int64_t commits_ = 0;
