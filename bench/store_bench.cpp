@@ -83,10 +83,7 @@ void BM_FrameCommit(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(SyncLabel(state));
 }
-BENCHMARK(BM_FrameCommit)
-    ->ArgsProduct({{0, 1}, {1, 8, 64}})
-    ->ArgNames({"full", "writes"})
-    ->UseRealTime();
+BENCHMARK(BM_FrameCommit)->ArgsProduct({{0, 1}, {1, 8, 64}})->ArgNames({"full", "writes"})->UseRealTime();
 
 void BM_FrameCommitPaced(benchmark::State& state) {
     ScratchStore store(SqlitePreferences::Options{});  // the shipped setting

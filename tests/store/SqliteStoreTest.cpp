@@ -135,13 +135,12 @@ TEST(SqliteStore, FullSyncFlushesEveryCommitWithinTheGap) {
         bool change;
         int64_t flushes;
     } steps[] = {
-        {0, true, 1},      // the first commit is flushed at once
-        {500, true, 1},    // too soon after it: waits
-        {900, false, 1},   // an empty frame inside the gap
-        {1000, false, 2},  // the gap has passed: the waiting commit is flushed
-        {1100, false, 2},  // nothing waits
-        {1200, true, 2},
-        {2500, true, 3},  // flushed with the one before it
+        {0, true, 1},                       // the first commit is flushed at once
+        {500, true, 1},                     // too soon after it: waits
+        {900, false, 1},                    // an empty frame inside the gap
+        {1000, false, 2},                   // the gap has passed: the waiting commit is flushed
+        {1100, false, 2},                   // nothing waits
+        {1200, true, 2},  {2500, true, 3},  // flushed with the one before it
         {2600, false, 3},
     };
     for (const Step& s : steps) {
@@ -153,13 +152,13 @@ TEST(SqliteStore, FullSyncFlushesEveryCommitWithinTheGap) {
     EXPECT_EQ(prefs->Commits(), 4);
 
     // No gap: every commit is flushed by SQLite itself; Normal flushes none.
-    for (const auto& [sync, flushes] : {std::pair{SqlitePreferences::Sync::Full, 3},
-                                        std::pair{SqlitePreferences::Sync::Normal, 0}}) {
+    for (const auto& [sync, flushes] :
+         {std::pair{SqlitePreferences::Sync::Full, 3}, std::pair{SqlitePreferences::Sync::Normal, 0}}) {
         SqlitePreferences::Options options;
         options.sync = sync;
         options.minFlushGap = std::chrono::nanoseconds(0);
-        auto other = SqlitePreferences::Open(dir.File("s" + std::to_string(flushes) + ".db"), nullptr, nullptr,
-                                             options);
+        auto other = SqlitePreferences::Open(dir.File("s" + std::to_string(flushes) + ".db"), nullptr,
+                                             nullptr, options);
         ASSERT_NE(other, nullptr);
         for (int i = 0; i < 3; ++i) {
             other->SetInt("Counter", i);
