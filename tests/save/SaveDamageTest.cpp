@@ -159,13 +159,16 @@ protected:
         session.reset();
         engine::SetAudio(nullptr);
     }
-    // Boots the game over `store` and lets it run a few frames: the map loads,
-    // and the start-up's decision has been committed.
-    void Play(engine::Preferences& store) {
+    // Boots the game over `store` and returns what the store holds once the
+    // start-up has decided (before the game itself changes anything); then lets
+    // it run a few frames, so the map loads and the decision is committed.
+    Save Play(engine::Preferences& store) {
         session = std::make_unique<GameSession>(store);
         session->Boot();
+        Save decided = Entries(store);
         for (int i = 0; i < 10; ++i) session->Step(1.0 / 60.0);
         session.reset();
+        return decided;
     }
     engine::RecordingAudio audio;
     std::unique_ptr<GameSession> session;
@@ -184,6 +187,8 @@ struct Case {
     Outcome outcome;
     const char* warning;  // a warning line contains this; nullptr: no warning at all
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"FirstLaunch", [] { return Save{}; }, Outcome::Untouched, nullptr},
@@ -229,7 +234,7 @@ TEST_P(SaveDamageTable, KeepsOrCopiesEveryEntryAndSaysWhat) {
     Write(*store, before);
 
     LogCapture log;
-    Play(*store);
+    const Save started = Play(*store);
     if (c.warning) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning)) << c.warning;
     } else {
@@ -237,7 +242,7 @@ TEST_P(SaveDamageTable, KeepsOrCopiesEveryEntryAndSaysWhat) {
     }
     const bool file = c.outcome != Outcome::WipedMemory;
     store.reset();  // closes the file: what follows is what reached the disk
-    const Save after = file ? ReadFileEntries(path) : Save{};
+    const Save onDisk = file ? ReadFileEntries(path) : Save{};
     const auto backups = file ? dir.Backups(path) : std::vector<std::string>{};
 
     switch (c.outcome) {
@@ -245,20 +250,25 @@ TEST_P(SaveDamageTable, KeepsOrCopiesEveryEntryAndSaysWhat) {
             EXPECT_TRUE(backups.empty());
             break;
         case Outcome::Kept:
-            EXPECT_TRUE(Holds(after, before, kFlag)) << "the save is kept whole";
-            ASSERT_TRUE(after.count(kFlag));
-            EXPECT_EQ(after.at(kFlag), PrefValue(1)) << "and marked as past the first tutorial";
+            EXPECT_TRUE(Holds(started, before, kFlag)) << "the save is kept whole";
+            ASSERT_TRUE(onDisk.count(kFlag));
+            EXPECT_EQ(onDisk.at(kFlag), PrefValue(1)) << "and marked as past the first tutorial, on disk too";
             EXPECT_TRUE(backups.empty());
             break;
         case Outcome::WipedCopy: {
-            for (const char* progress : {"Money", "Area1", "StudyLv雇佣"})
-                EXPECT_FALSE(after.count(progress) && after.at(progress) == before.at(progress)) << progress;
+            for (const char* progress : {"Money", "Area1", "StudyLv雇佣"}) {
+                EXPECT_FALSE(started.count(progress)) << progress;
+                EXPECT_FALSE(onDisk.count(progress) && onDisk.at(progress) == before.at(progress))
+                    << progress;
+            }
             ASSERT_EQ(backups.size(), 1u);
             EXPECT_TRUE(log.Contains(LogLevel::Warning, backups[0])) << "the warning names the copy";
             EXPECT_EQ(ReadFileEntries(backups[0]), before) << "the copy holds exactly what was wiped";
             break;
         }
         case Outcome::WipedMemory:
+            for (const char* progress : {"Money", "Area1", "StudyLv雇佣"})
+                EXPECT_FALSE(started.count(progress));
             break;
     }
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
@@ -298,13 +308,12 @@ TEST_F(SaveDamageTest, GrownSaveThatLostItsTutorialPageIsRescuedAndKept) {
     EXPECT_FALSE(store->HasKey(kFlag));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "entries that could still be read"));
     const Save rescuedEntries = Entries(*store);
-    Play(*store);
+    const Save started = Play(*store);
     EXPECT_TRUE(
         log.Contains(LogLevel::Warning, "flag is missing on a save just rescued from a damaged file"));
     store.reset();
-    const Save after = ReadFileEntries(path);
-    EXPECT_TRUE(Holds(after, rescuedEntries)) << "everything rescued is kept";
-    EXPECT_EQ(after.at(kFlag), PrefValue(1));
+    EXPECT_TRUE(Holds(started, rescuedEntries)) << "everything rescued is kept";
+    EXPECT_EQ(ReadFileEntries(path).at(kFlag), PrefValue(1));
     EXPECT_TRUE(dir.Backups(path).empty());
 }
 
