@@ -1,6 +1,7 @@
 // quarry: the game. Opens a window when a display is there, or runs headless.
 // This file only parses arguments and picks the front end; the game boots the
 // same way in every mode (GameSession).
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -13,9 +14,12 @@
 
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/PanelPreview.h"
 #include "Game/Scripts/Frame/Validate.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Panels.h"
 #include "platform/store/SqlitePreferences.h"
 
 #ifdef QUARRY_HAVE_DESKTOP
@@ -48,6 +52,12 @@ Starts the game in a window when a display is available, otherwise headless.
                      to FILE (PNG); needs no display
   --size WxH         the window's size in points (default: a portrait window
                      that fits the screen; 540x960 offscreen)
+  --panel NAME       once the main screen is up, close every panel and open
+                     NAME with its sample data, to look at its layout (no
+                     tutorial; a fresh save in memory unless --save is given).
+                     --seconds S (default 1) then runs before --screenshot
+                     or the end of a --headless run; --report adds the
+                     panel's texts
   --verbose          print info lines of the log too
   --help             this text
 
@@ -76,6 +86,7 @@ struct Options {
     std::string content;
     bool validate = false;
     std::string screenshot;
+    std::string panel;
     int width = 0, height = 0;
     bool verbose = false;
     bool help = false;
@@ -132,6 +143,10 @@ std::string Parse(int argc, char** argv, Options& o) {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a file name";
             o.screenshot = v;
+        } else if (a == "--panel") {
+            const char* v = value(a.c_str());
+            if (!v || !*v) return a + " needs a panel name";
+            o.panel = v;
         } else if (a == "--size") {
             const char* v = value(a.c_str());
             char x = 0, extra = 0;
@@ -149,7 +164,7 @@ std::string Parse(int argc, char** argv, Options& o) {
         }
     }
     if (!o.screenshot.empty() && o.headless) return "--screenshot draws the window; it cannot be --headless";
-    if (!o.screenshot.empty() && !o.seconds) return "--screenshot needs --seconds";
+    if (!o.screenshot.empty() && !o.seconds && o.panel.empty()) return "--screenshot needs --seconds";
     if (!o.screenshot.empty()) o.screenshot = Absolute(o.screenshot);
     if (o.report && *o.report != "-") o.report = Absolute(*o.report);
     if (!o.save.empty() && o.save != ":memory:") o.save = Absolute(o.save);
@@ -204,6 +219,30 @@ void PrintStatus(const nlohmann::json& r) {
         line += std::to_string(static_cast<long long>(it->get<double>()));
     }
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Runs until the main screen is up, then shows the one panel; --seconds
+// then counts from there. Returns an exit status, 0 when the panel is open.
+int OpenPanelPreview(Options& o, GameSession& session) {
+    auto& panels = session.GetEngine().Get<engine::PanelService>();
+    auto mainOpen = [&panels] {
+        auto names = panels.OpenPanelNames();
+        return std::find(names.begin(), names.end(), "UIMain") != names.end();
+    };
+    // The start-up logs why it failed, if it does.
+    if (!session.RunUntil([&] { return mainOpen() || !session.Failure().empty(); }, 120.0) ||
+        !session.Failure().empty()) {
+        std::fprintf(stderr, "quarry: the main screen did not open; no panel to show\n");
+        return 1;
+    }
+    std::string error = PanelPreview::Open(o.panel);
+    if (!error.empty()) {
+        std::fprintf(stderr, "quarry: %s\n", error.c_str());
+        return 2;
+    }
+    const bool ends = !o.screenshot.empty() || o.headless || o.seconds;
+    if (ends) o.seconds = session.GetEngine().GetClock().time + o.seconds.value_or(1.0);
+    return 0;
 }
 
 int RunHeadless(const Options& o, GameSession& session) {
@@ -263,7 +302,8 @@ int main(int argc, char** argv) {
         return problems.empty() ? 0 : 1;
     }
 
-    std::string savePath = o.save.empty() ? engine::DefaultSavePath() : o.save;
+    const bool preview = !o.panel.empty();
+    std::string savePath = !o.save.empty() ? o.save : preview ? ":memory:" : engine::DefaultSavePath();
     std::unique_ptr<engine::Preferences> store = engine::OpenPreferences(savePath);
     if (!store) {
         std::fprintf(stderr, "quarry: %s is already open in another running game; close that one first\n",
@@ -271,7 +311,8 @@ int main(int argc, char** argv) {
         return kExitSaveInUse;
     }
     if (o.fresh) store = engine::StartFresh(std::move(store));
-    MotionEffectManager::ForceGuidesOff(o.skipTutorial);
+    // A preview shows the panel alone: the tutorial would cover it.
+    MotionEffectManager::ForceGuidesOff(o.skipTutorial || preview);
 
     bool window = !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());
     if (!o.headless && !window)
@@ -282,6 +323,11 @@ int main(int argc, char** argv) {
     session.CountErrorsFrom(0);
     session.Boot();
     int status = 0;
+    if (preview) {
+        // Lists lay out for the screen they will be drawn on.
+        if (o.width > 0) engine::Screen::SetSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+        if (int failed = OpenPanelPreview(o, session)) return failed;
+    }
 #ifdef QUARRY_HAVE_DESKTOP
     if (window) {
         engine::DesktopOptions desktop;
@@ -309,7 +355,9 @@ int main(int argc, char** argv) {
     status = RunHeadless(o, session);
 #endif
     if (o.report) {
-        std::string failed = WriteReport(*o.report, session.Report());
+        nlohmann::json report = session.Report();
+        if (preview) report["panel"] = {{"name", o.panel}, {"texts", PanelPreview::Texts(o.panel)}};
+        std::string failed = WriteReport(*o.report, report);
         if (!failed.empty()) {
             std::fprintf(stderr, "quarry: could not write the report (%s)\n", failed.c_str());
             status = status ? status : 1;

@@ -1,5 +1,6 @@
 #include "platform/core/Assets.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/core/DataFolder.h"
@@ -84,6 +85,13 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
 }
 
 bool ComponentRegistry::Has(std::string_view name) { return Factories().count(std::string(name)) > 0; }
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : Factories()) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 // ------------------------------------------------------------------ Assets
 

@@ -45,6 +45,8 @@ public:
     static void Add(std::string name, Factory factory);
     static std::unique_ptr<Component> Create(std::string_view name);
     static bool Has(std::string_view name);
+    // Every registered class name, sorted.
+    static std::vector<std::string> Names();
 };
 
 class Assets {

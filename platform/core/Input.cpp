@@ -22,9 +22,12 @@ void Input::PreUpdate() {
             continue;
         }
         position_ = e.position;
-        if (e.kind == Event::Move) continue;
         UIRoot* ui = UIRoot::Peek();
         glm::vec2 canvas = ui ? ui->ScreenToCanvas(position_) : position_;
+        if (e.kind == Event::Move) {
+            if (held_ && ui) ui->PointerMove(canvas);  // drags scroll views
+            continue;
+        }
         if (e.kind == Event::Down) {
             down_ = held_ = true;
             pressOverUI_ = ui && ui->PointerDown(canvas);

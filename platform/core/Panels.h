@@ -1,6 +1,7 @@
 #pragma once
 // The panel service: builds a panel from its asset (named after the panel's
 // class, found in UI/), puts it on a drawing layer, and destroys it on close.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/UI.h"
+#include "platform/core/UIView.h"
 
 namespace engine {
 
@@ -16,8 +18,9 @@ struct PanelData {
     virtual ~PanelData() = default;
 };
 
-// Base of every panel component.
-class Panel : public Component {
+// Base of every panel component. A panel is a view (UIView.h): its layout is
+// bound before OnInit, so OnInit and OnOpen find their controls set.
+class Panel : public UIView {
 public:
     // Steps, in the order the service calls them: OnInit, OnOpen ... OnClose.
     virtual void OnShow() {}
@@ -47,6 +50,14 @@ public:
                                           }),
                                           layer, std::move(data)));
     }
+    // Opens the panel class registered under `name` (ComponentRegistry), or
+    // returns the open one of that name; nullptr (logged) when no panel
+    // class has that name.
+    Panel* Open(std::string_view name, int layer, std::shared_ptr<PanelData> data = nullptr);
+    // Whether `name` is a registered panel class.
+    static bool IsPanelClass(std::string_view name);
+    Panel* Get(std::string_view name) const;
+
     template <typename T>
     T* Get() const {
         for (const auto& ref : open_)
@@ -67,7 +78,7 @@ public:
     std::vector<std::string> OpenPanelNames() const;
 
 private:
-    using Attach = Panel* (*)(GameObject&);
+    using Attach = std::function<Panel*(GameObject&)>;
     Panel* Build(const std::string& name, int layer, Attach attach);
     Panel* OpenBuilt(Panel* panel, int layer, std::shared_ptr<PanelData> data);
     std::vector<Ref<Panel>> open_;

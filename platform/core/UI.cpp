@@ -1,11 +1,13 @@
 #include "platform/core/UI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Panels.h"
+#include "platform/core/UIList.h"
 
 namespace engine {
 
@@ -48,9 +50,14 @@ bool Button::Press() {
     return true;
 }
 
+void Toggle::ShowGraphic() {
+    if (GameObject* g = graphic.Get()) g->SetActive(isOn);
+}
+
 void Toggle::SetIsOn(bool on, bool notify) {
     if (isOn == on) return;
     isOn = on;
+    ShowGraphic();
     if (!notify) return;
     auto listeners = listeners_;
     for (auto& fn : listeners)
@@ -61,6 +68,104 @@ bool Toggle::Press() {
     if (!IsInteractable()) return false;
     SetIsOn(!isOn);
     return true;
+}
+
+// -------------------------------------------------------------- ScrollRect
+
+RectTransform* ScrollRect::Content() const {
+    GameObject* c = GetGameObject().FindChild("Content");
+    return c ? c->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect ScrollRect::Viewport() const {
+    auto* rt = GetComponent<RectTransform>();
+    return rt ? rt->CanvasRect() : Rect{};
+}
+
+float ScrollRect::Offset() const {
+    RectTransform* c = Content();
+    if (!c) return 0.0f;
+    return vertical ? c->anchoredPosition.y : -c->anchoredPosition.x;
+}
+
+float ScrollRect::MaxOffset() const {
+    RectTransform* c = Content();
+    if (!c) return 0.0f;
+    glm::vec2 content = c->CanvasRect().Size(), view = Viewport().Size();
+    return std::max(0.0f, vertical ? content.y - view.y : content.x - view.x);
+}
+
+void ScrollRect::SetOffset(float offset) {
+    velocity_ = 0.0f;
+    positioned_ = true;
+    Place(offset);
+}
+
+void ScrollRect::Place(float offset) {
+    RectTransform* c = Content();
+    if (!c) return;
+    float max = MaxOffset();
+    if (!(offset > 0.0f)) offset = 0.0f;  // also NaN
+    if (offset > max) offset = max;
+    if (vertical)
+        c->anchoredPosition.y = offset;
+    else
+        c->anchoredPosition.x = -offset;
+    normalizedPosition = NormalizedPosition();
+    if (UIRoot* root = UIRoot::Peek()) root->Touch();
+}
+
+float ScrollRect::NormalizedPosition() const {
+    float max = MaxOffset();
+    return max > 0.0f ? 1.0f - Offset() / max : 1.0f;
+}
+
+void ScrollRect::SetNormalizedPosition(float position) {
+    position = std::clamp(position, 0.0f, 1.0f);
+    SetOffset((1.0f - position) * MaxOffset());
+}
+
+void ScrollRect::Start() {
+    // Code that placed the view before its first frame wins over the layout.
+    if (!positioned_) SetNormalizedPosition(normalizedPosition);
+}
+
+void ScrollRect::BeginDrag(glm::vec2 p) {
+    dragging_ = true;
+    velocity_ = 0.0f;
+    dragStartOffset_ = lastOffset_ = Offset();
+    dragStartAlong_ = Along(p);
+    lastTime_ = Time::Unscaled();
+}
+
+void ScrollRect::Drag(glm::vec2 p) {
+    if (!dragging_) return;
+    Place(dragStartOffset_ + (Along(p) - dragStartAlong_));
+    // The glide after release follows the latest movement: several moves in
+    // one frame count together, and a pause starts the measure afresh.
+    const double now = Time::Unscaled();
+    const float moved = Offset() - lastOffset_;
+    if (moved == 0.0f || now - lastTime_ <= 1e-6) return;
+    const float v = static_cast<float>(moved / (now - lastTime_));
+    velocity_ = now - lastTime_ < 0.1 && velocity_ != 0.0f ? 0.5f * (velocity_ + v) : v;
+    lastOffset_ = Offset();
+    lastTime_ = now;
+}
+
+void ScrollRect::EndDrag() {
+    dragging_ = false;
+    // No glide without inertia, nor after a finger stood still before letting go.
+    if (!inertia || Time::Unscaled() - lastTime_ > 0.1) velocity_ = 0.0f;
+}
+
+void ScrollRect::Update() {
+    if (dragging_ || velocity_ == 0.0f) return;
+    const float dt = static_cast<float>(Time::UnscaledDelta());
+    if (!(dt > 0.0f)) return;
+    const float target = Offset() + velocity_ * dt;
+    Place(target);
+    velocity_ *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
+    if (std::abs(velocity_) < 5.0f || Offset() != target) velocity_ = 0.0f;  // stopped, or hit an end
 }
 
 // ------------------------------------------------------------------ UIRoot
@@ -111,12 +216,16 @@ GameObject& UIRoot::LayerRoot(int order) {
 
 namespace {
 
-// Depth-first, last drawn first: later siblings and children are on top.
+// Depth-first, last drawn first: later siblings and children are on top. A
+// scroll view's children are hit only inside its viewport, where they show.
 Graphic* RaycastNode(const GameObject& g, glm::vec2 p) {
     if (!g.ActiveInHierarchy()) return nullptr;
     if (auto* cg = g.GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return nullptr;
+    bool clipped = false;
+    if (auto* scroll = g.GetComponent<ScrollRect>(); scroll && scroll->Enabled())
+        clipped = !scroll->Viewport().Contains(p);
     const auto& children = g.Children();
-    for (size_t i = children.size(); i-- > 0;)
+    for (size_t i = clipped ? 0 : children.size(); i-- > 0;)
         if (Graphic* hit = RaycastNode(*children[i], p)) return hit;
     for (const auto& c : g.Components()) {
         auto* graphic = dynamic_cast<Graphic*>(c.get());
@@ -133,6 +242,12 @@ Selectable* SelectableFor(Graphic* hit) {
     return nullptr;
 }
 
+ScrollRect* ScrollFor(Graphic* hit) {
+    for (GameObject* g = hit ? &hit->GetGameObject() : nullptr; g; g = g->Parent())
+        if (auto* s = g->GetComponent<ScrollRect>(); s && s->IsActiveAndEnabled()) return s;
+    return nullptr;
+}
+
 }  // namespace
 
 Graphic* UIRoot::Raycast(glm::vec2 canvasPoint) const { return RaycastNode(GetGameObject(), canvasPoint); }
@@ -140,10 +255,32 @@ Graphic* UIRoot::Raycast(glm::vec2 canvasPoint) const { return RaycastNode(GetGa
 bool UIRoot::PointerDown(glm::vec2 canvasPoint) {
     Graphic* hit = Raycast(canvasPoint);
     pressed_ = SelectableFor(hit);
+    pressedScroll_ = ScrollFor(hit);
+    pressPoint_ = canvasPoint;
+    pressActive_ = true;
     return hit != nullptr;
 }
 
+void UIRoot::PointerMove(glm::vec2 canvasPoint) {
+    if (!pressActive_) return;
+    ScrollRect* scroll = pressedScroll_.Get();
+    if (!scroll) return;
+    if (!scroll->Dragging()) {
+        if (glm::length(canvasPoint - pressPoint_) <= dragThreshold) return;
+        pressed_.Reset();  // a drag is not a click
+        scroll->BeginDrag(canvasPoint);
+        return;
+    }
+    scroll->Drag(canvasPoint);
+}
+
 bool UIRoot::PointerUp(glm::vec2 canvasPoint) {
+    pressActive_ = false;
+    if (ScrollRect* scroll = pressedScroll_.Get(); scroll && scroll->Dragging()) {
+        scroll->Drag(canvasPoint);
+        scroll->EndDrag();
+    }
+    pressedScroll_.Reset();
     Graphic* hit = Raycast(canvasPoint);
     Selectable* s = SelectableFor(hit);
     Selectable* pressed = pressed_.Get();
@@ -161,6 +298,19 @@ bool UIRoot::Tap(glm::vec2 canvasPoint) {
     return over;
 }
 
+bool UIRoot::Wheel(glm::vec2 canvasPoint, float steps) {
+    Graphic* hit = Raycast(canvasPoint);
+    if (ScrollRect* scroll = ScrollFor(hit)) scroll->Wheel(steps);
+    return hit != nullptr;
+}
+
+void UIRoot::Drag(glm::vec2 from, glm::vec2 to, int steps) {
+    PointerDown(from);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i) PointerMove(from + (to - from) * (static_cast<float>(i) / steps));
+    PointerUp(to);
+}
+
 void RegisterUIComponents() {
     ComponentRegistry::Register<RectTransform>();
     ComponentRegistry::Register<Image>();
@@ -169,6 +319,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Toggle>();
     ComponentRegistry::Register<ScrollRect>();
+    ComponentRegistry::Register<ListView>();
     ComponentRegistry::Register<UIRoot>();
 }
 
@@ -187,10 +338,38 @@ Panel* PanelService::Build(const std::string& name, int layer, Attach attach) {
     return attach(*g);
 }
 
+bool PanelService::IsPanelClass(std::string_view name) {
+    std::unique_ptr<Component> probe = ComponentRegistry::Create(name);
+    return dynamic_cast<Panel*>(probe.get()) != nullptr;
+}
+
+Panel* PanelService::Get(std::string_view name) const {
+    for (const auto& ref : open_)
+        if (Panel* p = ref.Get(); p && !p->closing_ && p->TypeName() == name) return p;
+    return nullptr;
+}
+
+Panel* PanelService::Open(std::string_view name, int layer, std::shared_ptr<PanelData> data) {
+    if (Panel* open = Get(name)) return open;
+    if (!IsPanelClass(name)) {
+        Log::Error(Cat("no panel class is called \"", name, "\""));
+        return nullptr;
+    }
+    std::string type(name);
+    Panel* panel = Build(type, layer, [type](GameObject& g) -> Panel* {
+        for (const auto& c : g.Components())
+            if (c->TypeName() == type)
+                if (auto* p = dynamic_cast<Panel*>(c.get())) return p;
+        return static_cast<Panel*>(g.AddComponent(ComponentRegistry::Create(type)));
+    });
+    return OpenBuilt(panel, layer, std::move(data));
+}
+
 Panel* PanelService::OpenBuilt(Panel* panel, int layer, std::shared_ptr<PanelData> data) {
     panel->layer_ = layer;
     open_.emplace_back(panel);
     Ref<Panel> ref(panel);
+    panel->BindLayout();
     panel->OnInit(data);
     if (ref) panel->OnOpen(data);
     if (UIRoot* root = UIRoot::Peek()) root->Touch();

@@ -62,10 +62,18 @@ public:
     void Reflect(Fields& f) override { f("color", color)("raycastTarget", raycastTarget); }
 };
 
+// An image: a sprite (see UISprites.h) tinted by `color`, or a flat block of
+// `color` when it names none. A sprite with border insets is drawn nine-sliced
+// (corners kept, edges and middle stretched) unless `sliced` is off; a filled
+// image shows only `fillAmount` of itself.
 class Image final : public Graphic {
     ENGINE_COMPONENT(Image)
 
     std::string sprite;  // "Atlas/SpriteName" or a plain name
+    bool sliced = true;
+    bool preserveAspect = false;  // fit the sprite's proportions inside the rect
+    // Sprite pixels per canvas unit of the nine-slice borders (2: borders at half size).
+    float pixelsPerUnit = 1.0f;
     bool filled = false;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
@@ -73,8 +81,9 @@ class Image final : public Graphic {
 
     void Reflect(Fields& f) override {
         Graphic::Reflect(f);
-        f("sprite", sprite)("filled", filled)("fillMethod", fillMethod)("fillOrigin", fillOrigin);
-        f("fillAmount", fillAmount);
+        f("sprite", sprite)("sliced", sliced)("preserveAspect", preserveAspect)("pixelsPerUnit",
+                                                                                pixelsPerUnit);
+        f("filled", filled)("fillMethod", fillMethod)("fillOrigin", fillOrigin)("fillAmount", fillAmount);
     }
     void SetFillAmount(float v) { fillAmount = v < 0 ? 0 : (v > 1 ? 1 : v); }
 };
@@ -89,11 +98,15 @@ class Text final : public Graphic {
     std::string text;
     float fontSize = 36.0f;
     TextAnchor alignment = TextAnchor::Center;
+    // An outline of `outlineWidth` canvas units around every glyph.
     bool outline = false;
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
+    float outlineWidth = 3.0f;
 
     void Reflect(Fields& f) override {
         Graphic::Reflect(f);
         f("text", text)("fontSize", fontSize)("alignment", alignment)("outline", outline);
+        f("outlineColor", outlineColor)("outlineWidth", outlineWidth);
     }
 };
 
@@ -115,8 +128,15 @@ public:
     bool IsInteractable() const;
 };
 
-class Button final : public Selectable {
+class Button : public Selectable {
     ENGINE_COMPONENT(Button)
+
+    // The operation the layout binds the button to, by name (see UIView.h).
+    std::string onClick;
+    void Reflect(Fields& f) override {
+        Selectable::Reflect(f);
+        f("onClick", onClick);
+    }
 
     using Listener = std::function<void()>;
     void AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }
@@ -133,25 +153,78 @@ class Toggle final : public Selectable {
     ENGINE_COMPONENT(Toggle)
 
     bool isOn = false;
+    // The operation the layout binds a change to, by name (see UIView.h).
+    std::string onValueChanged;
+    // Shown while the toggle is on (a check mark), when set.
+    Ref<GameObject> graphic;
     void Reflect(Fields& f) override {
         Selectable::Reflect(f);
-        f("isOn", isOn);
+        f("isOn", isOn)("onValueChanged", onValueChanged)("graphic", graphic);
     }
+    void Start() override { ShowGraphic(); }
     void AddListener(std::function<void(bool)> fn) { listeners_.push_back(std::move(fn)); }
     void SetIsOn(bool on, bool notify = true);
     bool Press();
 
 private:
+    void ShowGraphic();
     std::vector<std::function<void(bool)>> listeners_;
 };
 
-// A scrolling list: content is the child "Content"; normalized position 1 is the top.
+// A scrolling view: its rect is the viewport (children are clipped to it and
+// only hit inside it); the content is the child "Content", moved by the scroll
+// offset. Vertical: the offset is how far the content's top has moved up past
+// the viewport's top, from 0 to MaxOffset(). Horizontal views move it left.
+// Normalized position 1 is the top (or the left), 0 the bottom (or the right).
+//
+// The pointer drags it (UIRoot turns a press that moves further than its drag
+// threshold into a drag, which cancels the press's click), the wheel scrolls
+// it by `scrollSensitivity` canvas units a step, and after a drag it keeps
+// moving with the release velocity, slowing by `decelerationRate` (the share
+// of the velocity left after one second of real time).
 class ScrollRect final : public Component {
     ENGINE_COMPONENT(ScrollRect)
 
     bool vertical = true;
-    float normalizedPosition = 1.0f;
-    void Reflect(Fields& f) override { f("vertical", vertical)("normalizedPosition", normalizedPosition); }
+    float normalizedPosition = 1.0f;  // the start position, applied at Start
+    bool inertia = true;
+    float decelerationRate = 0.135f;
+    float scrollSensitivity = 120.0f;
+    void Reflect(Fields& f) override {
+        f("vertical", vertical)("normalizedPosition", normalizedPosition)("inertia", inertia);
+        f("decelerationRate", decelerationRate)("scrollSensitivity", scrollSensitivity);
+    }
+    void Start() override;
+    void Update() override;
+
+    RectTransform* Content() const;
+    Rect Viewport() const;
+    float Offset() const;
+    float MaxOffset() const;
+    // Clamped to [0, MaxOffset()]; stops any glide.
+    void SetOffset(float offset);
+    void ScrollBy(float delta) { SetOffset(Offset() + delta); }
+    float NormalizedPosition() const;
+    void SetNormalizedPosition(float position);
+    float Velocity() const { return velocity_; }
+
+    // Pointer drags in canvas units (UIRoot calls these).
+    void BeginDrag(glm::vec2 canvasPoint);
+    void Drag(glm::vec2 canvasPoint);
+    void EndDrag();
+    bool Dragging() const { return dragging_; }
+    // The wheel: positive steps scroll towards the start (up).
+    void Wheel(float steps) { ScrollBy(-steps * scrollSensitivity); }
+
+private:
+    float Along(glm::vec2 p) const { return vertical ? p.y : -p.x; }
+    void Place(float offset);
+    bool dragging_ = false;
+    bool positioned_ = false;
+    float dragStartOffset_ = 0.0f, dragStartAlong_ = 0.0f;
+    float lastOffset_ = 0.0f;
+    double lastTime_ = 0.0;
+    float velocity_ = 0.0f;  // canvas units per second of real time, in offset terms
 };
 
 // The root of the interface: owns the layer roots panels are opened on, knows
@@ -182,8 +255,18 @@ class UIRoot final : public Component {
     // Return true when the point is over a control (the world must not see it).
     bool PointerDown(glm::vec2 canvasPoint);
     bool PointerUp(glm::vec2 canvasPoint);
+    // The held pointer moved: once it is further than dragThreshold from where
+    // it went down inside a scroll view, it drags the view and the press's
+    // click is cancelled.
+    void PointerMove(glm::vec2 canvasPoint);
     // PointerDown + PointerUp at the same point.
     bool Tap(glm::vec2 canvasPoint);
+    // A wheel turn over the point: scrolls the innermost scroll view there.
+    // True when one took it (the world must not zoom).
+    bool Wheel(glm::vec2 canvasPoint, float steps);
+    // PointerDown, moves in `steps` even steps, PointerUp (tests, scripted play).
+    void Drag(glm::vec2 from, glm::vec2 to, int steps = 8);
+    float dragThreshold = 20.0f;  // canvas units
 
     // Changes to the tree, for painters that cache.
     uint64_t Version() const { return version_; }
@@ -194,6 +277,9 @@ private:
     glm::vec2 screenSize_{1080.0f, 1920.0f};
     float scale_ = 1.0f;
     Ref<Selectable> pressed_;
+    Ref<ScrollRect> pressedScroll_;
+    glm::vec2 pressPoint_{0.0f};
+    bool pressActive_ = false;
     uint64_t version_ = 1;
 };
 

@@ -231,7 +231,11 @@ void DesktopWindow::HandleEvent(const SDL_Event& e) {
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
-            gestures_.Wheel(steps, ToScreen(static_cast<float>(mx), static_cast<float>(my)));
+            glm::vec2 p = ToScreen(static_cast<float>(mx), static_cast<float>(my));
+            // Over the interface the wheel scrolls its lists; over the map it zooms.
+            UIRoot* ui = UIRoot::Peek();
+            if (ui && ui->Wheel(ui->ScreenToCanvas(p), steps)) break;
+            gestures_.Wheel(steps, p);
             break;
         }
         case SDL_FINGERDOWN:

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/MeshBatches.h"
 #include "platform/desktop/UIFonts.h"
+#include "platform/desktop/UIImages.h"
 #include "platform/desktop/UIPainter.h"
 
 struct ImGuiContext;
@@ -43,6 +44,7 @@ public:
     const UIFonts& Fonts() const { return fonts_; }
     UIFonts& Fonts() { return fonts_; }
     const UIPainter& Painter() const { return painter_; }
+    UIImages& Images() { return images_; }
 
 private:
     void ChooseCamera(Engine& engine, glm::ivec2 pixels);
@@ -50,7 +52,8 @@ private:
 
     MeshBatches batches_;
     UIFonts fonts_;
-    UIPainter painter_{fonts_};
+    UIImages images_;
+    UIPainter painter_{fonts_, &images_};
     ImGuiContext* imgui_ = nullptr;
     glm::mat4 viewProjection_{1.0f};
     glm::vec3 cameraForward_{0, 0, 1};

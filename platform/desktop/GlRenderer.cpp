@@ -148,6 +148,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
     glDeleteTextures(1, &fontTexture_);
+    if (!imageTextures_.empty())
+        glDeleteTextures(static_cast<GLsizei>(imageTextures_.size()), imageTextures_.data());
 }
 
 bool GlRenderer::Init(std::string& error) {
@@ -303,9 +305,37 @@ void GlRenderer::UploadFont(FrameBuilder& frame) {
     uploaded_ += static_cast<size_t>(w) * h * 4;
 }
 
+void GlRenderer::UploadImages(FrameBuilder& frame) {
+    auto& images = frame.Images().Images();
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (images[i].uploaded) continue;
+        if (imageTextures_.size() <= i) imageTextures_.resize(i + 1, 0);
+        if (!imageTextures_[i]) glGenTextures(1, &imageTextures_[i]);
+        glBindTexture(GL_TEXTURE_2D, imageTextures_[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, images[i].width, images[i].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, images[i].rgba.data());
+        uploaded_ += images[i].rgba.size();
+        images[i].uploaded = true;
+        images[i].rgba.clear();
+        images[i].rgba.shrink_to_fit();
+    }
+}
+
+unsigned GlRenderer::TextureFor(uintptr_t id) const {
+    if (!UIImages::IsImageId(id)) return fontTexture_;  // everything else draws from the font atlas
+    size_t slot = UIImages::SlotOf(id);
+    return slot < imageTextures_.size() ? imageTextures_[slot] : fontTexture_;
+}
+
 void GlRenderer::DrawInterface(FrameBuilder& frame, glm::ivec2 pixels) {
     ImDrawData* data = frame.DrawData();
     UploadFont(frame);
+    UploadImages(frame);
     if (!data || data->CmdListsCount == 0) return;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -329,6 +359,7 @@ void GlRenderer::DrawInterface(FrameBuilder& frame, glm::ivec2 pixels) {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
                               Offset(base + offsetof(ImDrawVert, col)));
     };
+    unsigned bound = fontTexture_;
     for (int l = 0; l < data->CmdListsCount; ++l) {
         const ImDrawList* list = data->CmdLists[l];
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
@@ -340,6 +371,10 @@ void GlRenderer::DrawInterface(FrameBuilder& frame, glm::ivec2 pixels) {
         size_t pointed = static_cast<size_t>(-1);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+            if (unsigned tex = TextureFor(reinterpret_cast<uintptr_t>(cmd.TextureId)); tex != bound) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                bound = tex;
+            }
             float x0 = cmd.ClipRect.x, y0 = cmd.ClipRect.y, x1 = cmd.ClipRect.z, y1 = cmd.ClipRect.w;
             if (x1 <= x0 || y1 <= y0) continue;
             // ES 3.0 has no base-vertex draws: point the attributes at the command's first vertex.

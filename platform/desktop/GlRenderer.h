@@ -39,6 +39,8 @@ private:
     void DrawMeshes(FrameBuilder& frame);
     void DrawInterface(FrameBuilder& frame, glm::ivec2 pixels);
     void UploadFont(FrameBuilder& frame);
+    void UploadImages(FrameBuilder& frame);
+    unsigned TextureFor(uintptr_t id) const;
 
     bool ready_ = false;
     unsigned meshProgram_ = 0, uiProgram_ = 0;
@@ -52,6 +54,7 @@ private:
     std::array<size_t, MeshBatches::kBatchCount> capacity_{};
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, fontTexture_ = 0;
     uint64_t fontVersion_ = 0;
+    std::vector<unsigned> imageTextures_;  // by UIImages slot
     unsigned fbo_ = 0, fboColour_ = 0, fboDepth_ = 0;
     size_t drawCalls_ = 0, uploaded_ = 0;
 };

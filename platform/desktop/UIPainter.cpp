@@ -124,6 +124,7 @@ glm::vec2 UIPainter::ToPixels(glm::vec2 canvas) const {
 
 void UIPainter::Paint(const UIRoot& root, ImDrawList& list, ImFont* font) {
     stats_ = {};
+    sprites_ = Engine::HasCurrent() ? Engine::Current().Find<UISprites>() : nullptr;
     list_ = &list;
     font_ = font;
     scale_ = root.ScaleFactor();
@@ -166,7 +167,8 @@ void UIPainter::Node(const GameObject& g, const Rect& parent, float alpha) {
 }
 
 void UIPainter::DrawImage(const Image& image, const Rect& r, float alpha) {
-    glm::vec4 colour = image.color;
+    const SpriteFrame* frame = sprites_ && !image.sprite.empty() ? sprites_->Find(image.sprite) : nullptr;
+    glm::vec4 colour = image.color * (frame ? frame->color : glm::vec4(1.0f));
     colour.a *= alpha;
     if (colour.a <= 0.001f) return;
     float fill = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
@@ -174,6 +176,17 @@ void UIPainter::DrawImage(const Image& image, const Rect& r, float alpha) {
     ++stats_.images;
     ImU32 col = ToColour(colour);
     glm::vec2 tl = ToPixels({r.min.x, r.max.y}), br = ToPixels({r.max.x, r.min.y});
+    uintptr_t texture = 0;
+    glm::vec2 texSize{0.0f};
+    if (frame && !frame->Flat() && images_ && images_->Find(frame->image, texture, texSize)) {
+        ++stats_.sprites;
+        DrawSprite(image, *frame, texture, texSize, tl, br, col, fill);
+    } else {
+        DrawFlat(image, tl, br, col, fill);
+    }
+}
+
+void UIPainter::DrawFlat(const Image& image, glm::vec2 tl, glm::vec2 br, unsigned col, float fill) {
     if (fill >= 1.0f) {
         list_->AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(br.x, br.y), col);
         return;
@@ -215,6 +228,98 @@ void UIPainter::DrawImage(const Image& image, const Rect& r, float alpha) {
             break;
         }
     }
+}
+
+void UIPainter::Quad(uintptr_t texture, glm::vec2 a, glm::vec2 b, glm::vec2 uva, glm::vec2 uvb,
+                     unsigned col) {
+    if (b.x - a.x <= 0.0f || b.y - a.y <= 0.0f) return;
+    list_->AddImage(reinterpret_cast<ImTextureID>(texture), ImVec2(a.x, a.y), ImVec2(b.x, b.y),
+                    ImVec2(uva.x, uva.y), ImVec2(uvb.x, uvb.y), col);
+}
+
+void UIPainter::DrawSprite(const Image& image, const SpriteFrame& frame, uintptr_t texture, glm::vec2 texSize,
+                           glm::vec2 tl, glm::vec2 br, unsigned col, float fill) {
+    const glm::vec2 rectPx{frame.rect.z, frame.rect.w};
+    const glm::vec2 uv0 = glm::vec2(frame.rect.x, frame.rect.y) / texSize;
+    const glm::vec2 uv1 = glm::vec2(frame.rect.x + frame.rect.z, frame.rect.y + frame.rect.w) / texSize;
+    if (image.preserveAspect && rectPx.x > 0 && rectPx.y > 0) {
+        glm::vec2 size = br - tl, centre = (tl + br) * 0.5f;
+        float s = std::min(size.x / rectPx.x, size.y / rectPx.y);
+        glm::vec2 half = rectPx * s * 0.5f;
+        tl = centre - half;
+        br = centre + half;
+    }
+
+    // Horizontal and vertical fills cut the drawn sprite; the sweep is a fan.
+    bool clipped = false;
+    if (fill < 1.0f && image.fillMethod != FillMethod::Radial360) {
+        glm::vec2 a = tl, b = br;
+        if (image.fillMethod == FillMethod::Horizontal) {
+            float w = (br.x - tl.x) * fill;
+            if (image.fillOrigin == 1)
+                a.x = br.x - w;
+            else
+                b.x = tl.x + w;
+        } else {
+            float h = (br.y - tl.y) * fill;
+            if (image.fillOrigin == 1)
+                b.y = tl.y + h;
+            else
+                a.y = br.y - h;
+        }
+        list_->PushClipRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), true);
+        clipped = true;
+    } else if (fill < 1.0f) {
+        static const float kStart[4] = {kPi / 2, 0.0f, -kPi / 2, kPi};
+        const float a0 = kStart[std::clamp(image.fillOrigin, 0, 3)], sweep = 2.0f * kPi * fill;
+        const glm::vec2 c = (tl + br) * 0.5f, size = br - tl;
+        const float radius = 0.5f * std::hypot(size.x, size.y);
+        auto uvAt = [&](glm::vec2 p) { return uv0 + (uv1 - uv0) * ((p - tl) / size); };
+        const int steps = std::max(2, static_cast<int>(std::ceil(sweep / (kPi / 16))));
+        list_->PushClipRect(ImVec2(tl.x, tl.y), ImVec2(br.x, br.y), true);
+        list_->PushTextureID(reinterpret_cast<ImTextureID>(texture));
+        list_->PrimReserve(steps * 3, steps * 3);
+        for (int i = 0; i < steps; ++i) {
+            float t0 = a0 + sweep * i / steps, t1 = a0 + sweep * (i + 1) / steps;
+            glm::vec2 p1 = c + radius * glm::vec2(std::cos(t0), std::sin(t0));
+            glm::vec2 p2 = c + radius * glm::vec2(std::cos(t1), std::sin(t1));
+            for (glm::vec2 p : {c, p1, p2}) {
+                glm::vec2 uv = uvAt(p);
+                list_->PrimWriteIdx(static_cast<ImDrawIdx>(list_->_VtxCurrentIdx));
+                list_->PrimWriteVtx(ImVec2(p.x, p.y), ImVec2(uv.x, uv.y), col);
+            }
+        }
+        list_->PopTextureID();
+        list_->PopClipRect();
+        return;
+    }
+
+    if (image.sliced && frame.HasBorder()) {
+        // Borders keep their size (sprite pixels / pixelsPerUnit canvas units),
+        // shrunk together when the rect is too small for both.
+        const float ppu = image.pixelsPerUnit > 0.0f ? image.pixelsPerUnit : 1.0f;
+        glm::vec4 b = frame.border / ppu * scale_;  // left, top, right, bottom in screen pixels
+        const glm::vec2 size = br - tl;
+        const float fx = b.x + b.z > size.x ? size.x / (b.x + b.z) : 1.0f;
+        const float fy = b.y + b.w > size.y ? size.y / (b.y + b.w) : 1.0f;
+        b.x *= fx;
+        b.z *= fx;
+        b.y *= fy;
+        b.w *= fy;
+        const float xs[4] = {tl.x, tl.x + b.x, br.x - b.z, br.x};
+        const float ys[4] = {tl.y, tl.y + b.y, br.y - b.w, br.y};
+        const glm::vec2 uvb0 = uv0 + glm::vec2(frame.border.x, frame.border.y) / texSize;
+        const glm::vec2 uvb1 = uv1 - glm::vec2(frame.border.z, frame.border.w) / texSize;
+        const float us[4] = {uv0.x, uvb0.x, uvb1.x, uv1.x};
+        const float vs[4] = {uv0.y, uvb0.y, uvb1.y, uv1.y};
+        for (int row = 0; row < 3; ++row)
+            for (int colI = 0; colI < 3; ++colI)
+                Quad(texture, {xs[colI], ys[row]}, {xs[colI + 1], ys[row + 1]}, {us[colI], vs[row]},
+                     {us[colI + 1], vs[row + 1]}, col);
+    } else {
+        Quad(texture, tl, br, uv0, uv1, col);
+    }
+    if (clipped) list_->PopClipRect();
 }
 
 void UIPainter::DrawText(const Text& text, const Rect& r, float alpha) {
@@ -281,10 +386,12 @@ void UIPainter::DrawText(const Text& text, const Rect& r, float alpha) {
         }
     };
     if (text.outline) {
-        float d = std::max(1.0f, px / 24.0f);
-        glm::vec4 black{0, 0, 0, 0.8f};
-        for (glm::vec2 o : {glm::vec2(-d, 0), glm::vec2(d, 0), glm::vec2(0, -d), glm::vec2(0, d)})
-            drawLines(o, &black);
+        const float d = std::max(0.6f, text.outlineWidth * scale_);
+        const float k = d * 0.7071f;
+        glm::vec4 edge = text.outlineColor;
+        for (glm::vec2 o : {glm::vec2(-d, 0), glm::vec2(d, 0), glm::vec2(0, -d), glm::vec2(0, d),
+                            glm::vec2(-k, -k), glm::vec2(k, -k), glm::vec2(-k, k), glm::vec2(k, k)})
+            drawLines(o, &edge);
     }
     drawLines({0, 0}, nullptr);
 }

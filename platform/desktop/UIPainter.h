@@ -3,12 +3,17 @@
 // list. Nothing in the interface draws itself: the painter walks the UIRoot
 // tree in drawing order (parents before children, earlier siblings below
 // later ones, layer roots by their order) and turns
-//   Image       into a rectangle of its colour (flat-colour sprites are
-//               already its colour), cut by fillAmount for filled images
-//               (horizontal, vertical, or a clockwise 360-degree sweep);
+//   Image       into its sprite (UISprites.h: a rectangle of an atlas image,
+//               nine-sliced when the sprite has border insets) tinted by the
+//               image's colour times the sprite's, or into a rectangle of
+//               that colour for flat sprites, images without a sprite and
+//               sprites whose image cannot be read; cut by fillAmount for
+//               filled images (horizontal, vertical, or a clockwise 360-degree
+//               sweep);
 //   Text        into glyphs of the interface font, wrapped to the rect's
 //               width, aligned left / centre / right and centred vertically,
-//               with an outline when asked and <color=...> spans;
+//               with an outline (eight offset copies in the outline colour)
+//               when asked and <color=...> spans;
 //   CanvasGroup into an alpha for its subtree (a group at alpha 0 is skipped);
 //   ScrollRect  into a clip rectangle for its content.
 // Canvas units become pixels through UIRoot::ScaleFactor(); ImGui's pixel
@@ -19,7 +24,9 @@
 #include <vector>
 
 #include "platform/core/UI.h"
+#include "platform/core/UISprites.h"
 #include "platform/desktop/UIFonts.h"
+#include "platform/desktop/UIImages.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -28,13 +35,15 @@ namespace engine {
 
 class UIPainter {
 public:
-    explicit UIPainter(UIFonts& fonts) : fonts_(fonts) {}
+    // Without `images` every sprite shows as its colour.
+    explicit UIPainter(UIFonts& fonts, UIImages* images = nullptr) : fonts_(fonts), images_(images) {}
 
     // `font` may be null before the first atlas exists: texts are then only noted.
     void Paint(const UIRoot& root, ImDrawList& list, ImFont* font);
 
     struct Stats {
         size_t images = 0, texts = 0, nodes = 0;
+        size_t sprites = 0;  // images drawn from an atlas image
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -47,10 +56,16 @@ public:
 private:
     void Node(const GameObject& g, const Rect& parent, float alpha);
     void DrawImage(const Image& image, const Rect& r, float alpha);
+    void DrawFlat(const Image& image, glm::vec2 tl, glm::vec2 br, unsigned col, float fill);
+    void DrawSprite(const Image& image, const SpriteFrame& frame, uintptr_t texture, glm::vec2 texSize,
+                    glm::vec2 tl, glm::vec2 br, unsigned col, float fill);
+    void Quad(uintptr_t texture, glm::vec2 a, glm::vec2 b, glm::vec2 uva, glm::vec2 uvb, unsigned col);
     void DrawText(const Text& text, const Rect& r, float alpha);
     glm::vec2 ToPixels(glm::vec2 canvas) const;
 
     UIFonts& fonts_;
+    UIImages* images_ = nullptr;
+    const UISprites* sprites_ = nullptr;
     ImDrawList* list_ = nullptr;
     ImFont* font_ = nullptr;
     float scale_ = 1.0f;

@@ -38,6 +38,7 @@ protected:
         engine.reset();
     }
 
+public:
     struct Picture {
         int width = 0, height = 0;
         std::vector<unsigned char> rgba;  // top row first
@@ -60,6 +61,8 @@ protected:
         }
         return img;
     }
+
+protected:
     Picture Shoot(const std::string& name) {
         std::string path = ::testing::TempDir() + name;
         std::string error;

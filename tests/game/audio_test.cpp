@@ -14,6 +14,7 @@
 #include "ServiceFixture.h"
 #include "datas/TempContent.h"
 #include "platform/core/UI.h"
+#include "platform/core/UISprites.h"
 
 namespace {
 
@@ -91,8 +92,9 @@ protected:
         ServiceFixture::SetUp();
         content.emplace(TempContent::Start::ShippedCopy);
         for (const char* name : {"UIAtlas", "IconAtlas", "RewardAtlas"})
-            content->CopyIn(std::string(QUARRY_CONTENT_DIR) + "/Atlases/" + name + ".json",
-                            std::string("Atlases/") + name + ".json");
+            for (const char* ext : {".json", ".png"})
+                content->CopyIn(std::string(QUARRY_CONTENT_DIR) + "/Atlases/" + name + ext,
+                                std::string("Atlases/") + name + ext);
     }
     void TearDown() override {
         ServiceFixture::TearDown();
@@ -225,15 +227,63 @@ TEST_F(AtlasTest, RectanglesNeedAnImage) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "has no \"image\""));
 }
 
-TEST_F(AtlasTest, ASpriteShowsOnAnImageControl) {
+TEST_F(AtlasTest, ASpriteShowsOnAnImageControlWhichKeepsItsTint) {
     AtlasManager* m = Atlases();
     const Sprite* s = m->LoadSprite(AtlasType::RewardAtlas, "reward_diamond");
     ASSERT_NE(s, nullptr);
     engine::GameObject* g = engine_->GetScene().CreateObject("Icon");
     auto* image = g->AddComponent<engine::Image>();
+    image->color = {0.5f, 0.5f, 0.5f, 1.0f};
     s->ApplyTo(*image);
     EXPECT_EQ(image->sprite, "RewardAtlas/reward_diamond");
-    EXPECT_EQ(image->color, s->color);
+    EXPECT_EQ(image->color, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    // What the painter draws for that path: the rectangle of the atlas image.
+    const engine::SpriteFrame* frame = engine::UISprites::Get().Find(image->sprite);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->image, "Atlases/RewardAtlas.png");
+    EXPECT_EQ(frame->rect, s->rect);
+}
+
+TEST_F(AtlasTest, BordersAreNineSliceInsetsInsideTheRectangle) {
+    Atlases();
+    ASSERT_NE(engine::UISprites::Get().Find("UIAtlas/btn_green"), nullptr);
+    content->Write("Atlases/UIAtlas.json", R"({
+      "image": "Atlases/UIAtlas.png",
+      "sprites": [
+        {"name": "framed", "rect": [0, 0, 64, 32], "border": [10, 8, 12, 6]},
+        {"name": "too wide", "rect": [0, 0, 16, 16], "border": [10, 0, 10, 0]},
+        {"name": "negative", "rect": [0, 0, 16, 16], "border": [-1, 0, 0, 0]},
+        {"name": "flat", "color": "#FFFFFF", "border": [1, 1, 1, 1]}
+      ]
+    })");
+    AtlasManager* m = Atlases();
+    const Sprite* framed = m->LoadSprite(AtlasType::UIAtlas, "framed");
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->border, glm::vec4(10, 8, 12, 6));
+    EXPECT_EQ(engine::UISprites::Get().Find("UIAtlas/framed")->border, glm::vec4(10, 8, 12, 6));
+    for (const char* skipped : {"too wide", "negative", "flat"})
+        EXPECT_EQ(m->LoadSprite(AtlasType::UIAtlas, skipped), nullptr) << skipped;
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 3u);
+    EXPECT_EQ(engine::UISprites::Get().Find("UIAtlas/btn_green"), nullptr)
+        << "a reloaded atlas forgets its old sprites";
+    EXPECT_NE(engine::UISprites::Get().Find("IconAtlas/icon_upgrade_price"), nullptr) << "the others stay";
+}
+
+TEST_F(AtlasTest, ContentCheckNamesRectanglesOutsideTheImage) {
+    content->Write("Atlases/RewardAtlas.json", R"({
+      "image": "Atlases/RewardAtlas.png",
+      "sprites": [{"name": "reward_money", "rect": [500, 0, 64, 64]},
+                  {"name": "reward_diamond", "rect": [0, 0, 64, 64]},
+                  {"name": "reward_box", "rect": [0, 0, 64, 64]}]
+    })");
+    const DataManager* data = Service<DataManager>();
+    auto problems = AtlasManager::CheckContent(data->GetTables());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"reward_money\" reaches outside"), std::string::npos) << problems[0];
+    content->Remove("Atlases/RewardAtlas.png");
+    problems = AtlasManager::CheckContent(data->GetTables());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("is missing or not a PNG"), std::string::npos) << problems[0];
 }
 
 TEST_F(AtlasTest, ContentCheckNamesMissingIconsAndBrokenAtlases) {

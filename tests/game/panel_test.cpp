@@ -3,7 +3,9 @@
 
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/UI/UIGallery.h"
 #include "Game/Scripts/World/CameraManager.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -23,8 +25,11 @@ class TestDialog : public UIBase {
         UIBase::OnInit(d);
         data = DataOr<DialogData>(d);
     }
+    std::vector<EventID> heard;
+    EventList DeclaredEvents() const override { return {EventID::RefreshDataUI, EventID::AddReward}; }
     void DoEvent(EventID id, const EventArgs& p) override {
         UIBase::DoEvent(id, p);
+        heard.push_back(id);
         if (id != EventID::RefreshDataUI) return;
         ++events;
         if (closeOnEvent) engine::GetService<UIManager>()->CloseUI(this);
@@ -33,6 +38,8 @@ class TestDialog : public UIBase {
 
 class OtherDialog : public UIBase {
     ENGINE_COMPONENT(OtherDialog)
+    int heard = 0;
+    void DoEvent(EventID, const EventArgs&) override { ++heard; }
 };
 
 struct PanelTest : ::testing::Test {
@@ -49,6 +56,48 @@ TEST_F(PanelTest, PopupCountingThroughTheManager) {
     EXPECT_EQ(ui.GetAllTopUICount(), 1) << "only the Popup layer counts";
     ui.CloseUI(d);
     EXPECT_EQ(ui.GetAllTopUICount(), 0);
+}
+
+TEST_F(PanelTest, PanelsHearOnlyTheEventsTheyDeclareAndOnlyWhileOpen) {
+    EventManager* bus = GameEntry::Event();
+    // Scene components (the camera service here) hear everything; count only the panels.
+    const size_t before = bus->HandlerCount(EventID::RefreshDataUI);
+    const size_t blockBefore = bus->HandlerCount(EventID::RefreshBlockState);
+    const size_t rewardBefore = bus->HandlerCount(EventID::AddReward);
+    auto* d = ui.OpenUI<TestDialog>(PanelLayer::Popup);
+    auto* other = ui.OpenUI<OtherDialog>(PanelLayer::Popup);
+    bus->Send(EventID::RefreshBlockState);
+    bus->Send(EventID::AddReward, {1, 10.0});
+    bus->Send(EventID::RefreshDataUI);
+    EXPECT_EQ(d->heard, (std::vector<EventID>{EventID::AddReward, EventID::RefreshDataUI}));
+    EXPECT_EQ(other->heard, 0) << "a panel that declares nothing hears nothing";
+    EXPECT_EQ(bus->HandlerCount(EventID::RefreshDataUI), before + 1);
+    EXPECT_EQ(bus->HandlerCount(EventID::RefreshBlockState), blockBefore);
+
+    d->GetGameObject().SetActive(false);
+    bus->Send(EventID::RefreshDataUI);
+    EXPECT_EQ(d->heard.size(), 2u) << "a hidden panel hears nothing";
+    d->GetGameObject().SetActive(true);
+    ui.CloseUI(d);
+    EXPECT_EQ(bus->HandlerCount(EventID::RefreshDataUI), before);
+    EXPECT_EQ(bus->HandlerCount(EventID::AddReward), rewardBefore);
+}
+
+TEST_F(PanelTest, OpeningByNameNeedsARegisteredPanelClass) {
+    struct KeepRoot {
+        std::string old = engine::DataFolder::Root();
+        ~KeepRoot() { engine::DataFolder::SetRoot(old); }
+    } keep;
+    engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+    RegisterGalleryComponents();
+    auto* g = ui.OpenUI("UIGallery", PanelLayer::Popup);
+    ASSERT_NE(dynamic_cast<UIGallery*>(g), nullptr);
+    EXPECT_EQ(ui.GetAllTopUICount(), 1);
+    EXPECT_EQ(ui.OpenUI("UIGallery", PanelLayer::Popup), g) << "an open panel is returned, not built again";
+    log.Clear();
+    EXPECT_EQ(ui.OpenUI("NoSuchPanel", PanelLayer::Popup), nullptr);
+    EXPECT_EQ(ui.OpenUI("UIRoot", PanelLayer::Popup), nullptr) << "a component that is not a panel";
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2u);
 }
 
 TEST_F(PanelTest, DestroyedPopupNoLongerCounts) {

@@ -8,6 +8,7 @@
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/UI.h"
+#include "platform/core/UISprites.h"
 
 namespace {
 
@@ -59,11 +60,36 @@ std::optional<glm::vec4> ReadRect(const json& j) {
     return r;
 }
 
+// [left, top, right, bottom], each at least 0.
+std::optional<glm::vec4> ReadBorder(const json& j) {
+    if (!j.is_array() || j.size() != 4) return std::nullopt;
+    glm::vec4 b{0.0f};
+    for (int i = 0; i < 4; ++i) {
+        if (!j[static_cast<size_t>(i)].is_number()) return std::nullopt;
+        b[i] = j[static_cast<size_t>(i)].get<float>();
+        if (!(b[i] >= 0.0f)) return std::nullopt;
+    }
+    return b;
+}
+
+// Width and height from a PNG's header, or nothing when it is not a PNG.
+std::optional<glm::ivec2> PngSize(const std::string& bytes) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || bytes.compare(0, 8, reinterpret_cast<const char*>(kSignature), 8) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    auto be32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return static_cast<int>(v);
+    };
+    return glm::ivec2(be32(16), be32(20));
+}
+
 }  // namespace
 
 void Sprite::ApplyTo(engine::Image& target) const {
     target.sprite = Path();
-    target.color = color;
 }
 
 const Sprite* SpriteAtlas::GetSprite(std::string_view spriteName) const {
@@ -149,6 +175,20 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::Parse(std::string_view atlasName
             s.rect = *r;
             s.image = atlas->image;
         }
+        if (auto border = e.find("border"); border != e.end()) {
+            auto b = ReadBorder(*border);
+            if (!s.hasRect) {
+                skip(engine::Cat("\"", s.name, "\" has a \"border\" but no \"rect\""));
+                continue;
+            }
+            if (!b || b->x + b->z > s.rect.z || b->y + b->w > s.rect.w) {
+                skip(engine::Cat(
+                    "\"", s.name,
+                    "\": \"border\" must be [left, top, right, bottom], at least 0, inside the rect"));
+                continue;
+            }
+            s.border = *b;
+        }
         if (atlas->GetSprite(s.name)) {
             Problem(problems, false,
                     engine::Cat(where, ": \"", s.name, "\" appears twice; the first is kept"));
@@ -173,10 +213,15 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::Load(std::string_view atlasName,
 
 void AtlasManager::Init() {
     AtlasDatas.clear();
+    auto& shown = engine::UISprites::Get();
     for (const auto& [type, name] : engine::EnumEntries<AtlasType>()) {
         std::vector<std::string> problems;  // logged as they are found
         auto atlas = SpriteAtlas::Load(name, problems);
+        shown.RemoveAtlas(name);
         if (!atlas) continue;  // a failed atlas is not kept
+        for (const Sprite& s : atlas->sprites)
+            shown.Set(s.Path(),
+                      engine::SpriteFrame{s.hasRect ? s.image : std::string(), s.rect, s.border, s.color});
         AtlasDatas.push_back({type, std::move(atlas)});
     }
 }
@@ -194,6 +239,21 @@ std::vector<std::string> AtlasManager::CheckContent(const Tables& tables) {
     for (const auto& [type, name] : engine::EnumEntries<AtlasType>()) {
         (void)type;
         atlases.push_back(SpriteAtlas::Load(name, problems));
+    }
+    // Each atlas image is a PNG that holds every rectangle cut from it.
+    for (const auto& atlas : atlases) {
+        if (!atlas || atlas->image.empty()) continue;
+        auto bytes = engine::DataFolder::ReadText(atlas->image);
+        auto size = bytes ? PngSize(*bytes) : std::nullopt;
+        if (!size) {
+            problems.push_back(
+                engine::Cat("atlas ", atlas->name, ": image \"", atlas->image, "\" is missing or not a PNG"));
+            continue;
+        }
+        for (const Sprite& sp : atlas->sprites)
+            if (sp.hasRect && (sp.rect.x + sp.rect.z > size->x || sp.rect.y + sp.rect.w > size->y))
+                problems.push_back(engine::Cat("atlas ", atlas->name, ": sprite \"", sp.name,
+                                               "\" reaches outside its ", size->x, "x", size->y, " image"));
     }
     auto need = [&](AtlasType type, const std::string& icon, std::string_view user) {
         const auto& atlas = atlases[static_cast<size_t>(type)];

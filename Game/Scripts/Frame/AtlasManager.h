@@ -23,16 +23,18 @@ class Image;
 ENGINE_ENUM(AtlasType, int, QUARRY_ATLAS_TYPES)
 
 struct Sprite {
-    std::string atlas;      // the atlas's name
-    std::string name;       // the sprite's name in it
-    glm::vec4 color{1.0f};  // the colour of a flat sprite, the tint of an image sprite
-    bool hasRect = false;   // a rectangle of the atlas image (else a flat colour)
-    glm::vec4 rect{0.0f};   // x, y, width, height in image pixels, origin at the top left
-    std::string image;      // the atlas image (data-folder path) of an image sprite
+    std::string atlas;       // the atlas's name
+    std::string name;        // the sprite's name in it
+    glm::vec4 color{1.0f};   // the colour of a flat sprite, the tint of an image sprite
+    bool hasRect = false;    // a rectangle of the atlas image (else a flat colour)
+    glm::vec4 rect{0.0f};    // x, y, width, height in image pixels, origin at the top left
+    glm::vec4 border{0.0f};  // nine-slice insets in image pixels: left, top, right, bottom
+    std::string image;       // the atlas image (data-folder path) of an image sprite
 
     // "Atlas/Name", the form an Image control names its sprite by.
     std::string Path() const { return atlas + "/" + name; }
-    // Shows the sprite on the control: its path and its colour.
+    // Shows the sprite on the control. The control's own colour stays: it
+    // tints the sprite (white shows it as it is).
     void ApplyTo(engine::Image& target) const;
 };
 
@@ -66,7 +68,8 @@ struct AtlasData {
 class AtlasManager : public SceneComponent_Ex {
     ENGINE_COMPONENT(AtlasManager)
 
-    // Loads every AtlasType's atlas in value order (replacing what was loaded).
+    // Loads every AtlasType's atlas in value order (replacing what was loaded),
+    // and hands their sprites to the interface (engine::UISprites) by path.
     void Init();
     // The sprite `name` of the first loaded atlas of that type. A loaded atlas without
     // the sprite gives nullptr silently; no loaded atlas of that type gives nullptr

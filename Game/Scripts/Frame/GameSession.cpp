@@ -28,6 +28,7 @@
 #include "Game/Scripts/Economy/FossilCoin.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIFossil.h"
+#include "Game/Scripts/UI/UIGallery.h"
 #include "Game/Scripts/World/ShipManager.h"
 #include "platform/anim/Anim.h"
 #include "platform/core/Assets.h"
@@ -75,6 +76,7 @@ void GameSession::RegisterComponents() {
     ComponentRegistry::Register<TaskManager>();
     ComponentRegistry::Register<Page_Loading>();
     ComponentRegistry::Register<UIMain>();
+    RegisterGalleryComponents();
     RegisterVehicleComponents();
 }
 

@@ -20,6 +20,11 @@ class Page_Loading final : public UIBase {
     void OnOpen(std::shared_ptr<engine::PanelData> data) override;
     void OnClose() override;
     void DoEvent(EventID eventID, const EventArgs& param) override;
+    EventList DeclaredEvents() const override { return {EventID::RefreshBlockState}; }
+    PanelLayer DefaultLayer() const override { return PanelLayer::Common; }
+    void DeclareControls(engine::UIControls& c) override {
+        c("Image_ProgressFn", Image_ProgressFn).Optional("Image_ProgressIcon", Image_ProgressIcon);
+    }
 
     float Progress() const { return Image_ProgressFn ? Image_ProgressFn->fillAmount : 0.0f; }
 

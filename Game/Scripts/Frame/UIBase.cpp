@@ -7,7 +7,9 @@ void UIBase::OnInit(std::shared_ptr<engine::PanelData> data) {
     (void)data;
     m_HandleAble = true;
     m_ResLoader = engine::ResLoader::Allocate();
-    EventManager::RegisterAll(_events, EventHandler::Of<&UIBase::Dispatch>(this));
+    _events = DeclaredEvents();
+    auto& channel = engine::Engine::Current().Get<EventChannel>();
+    for (EventID id : _events) channel.Add(static_cast<int>(id), EventHandler::Of<&UIBase::Dispatch>(this));
     m_IsInit = true;
     CameraManager* camera = GameEntry::Camera();
     if (camera->IsEnableCameraTouch()) {

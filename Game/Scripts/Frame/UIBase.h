@@ -1,6 +1,14 @@
 #pragma once
-// Base of every panel: a resource loader, a subscription to every event while
-// open, and the camera-touch lock.
+// Base of every panel: a resource loader, a subscription to the events the
+// panel declares while it is open, and the camera-touch lock.
+//
+// A panel class declares what it works with (UIView.h): its controls by the
+// names its layout gives them, the operations its buttons call by name, and
+// the events it hears:
+//
+//   EventList DeclaredEvents() const override { return {EventID::RefreshDataUI}; }
+//
+// Only declared events reach DoEvent; a panel that declares none hears none.
 #include <memory>
 #include <vector>
 
@@ -11,6 +19,8 @@
 
 #define QUARRY_PANEL_LAYERS(X) X(Common, 0) X(Popup, 2) X(Overlay, 100)
 ENGINE_ENUM(PanelLayer, int, QUARRY_PANEL_LAYERS)
+
+using EventList = std::vector<EventID>;
 
 class UIBase : public engine::Panel {
 public:
@@ -26,6 +36,13 @@ public:
         (void)eventID;
         (void)param;
     }
+    // The events this panel hears while it is open.
+    virtual EventList DeclaredEvents() const { return {}; }
+    // The layer the panel opens on when it is opened by name (previews).
+    virtual PanelLayer DefaultLayer() const { return PanelLayer::Popup; }
+    // A data record that shows the panel at its most telling, for previews
+    // (`quarry --panel`); none: the panel opens as it would with no record.
+    virtual std::shared_ptr<engine::PanelData> SampleData() const { return nullptr; }
 
     bool HandleAble() const { return m_HandleAble; }
     bool IsInit() const { return m_IsInit; }
@@ -41,7 +58,7 @@ protected:
 
     bool m_HandleAble = false;
     std::shared_ptr<engine::ResLoader> m_ResLoader;
-    std::vector<EventID> _events;
+    std::vector<EventID> _events;  // subscribed while open: the declared events
     bool m_IsInit = false;
     bool _needLockCameraTouch = false;
 

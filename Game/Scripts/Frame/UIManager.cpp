@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+UIBase* UIManager::OpenUI(std::string_view name, PanelLayer layer, std::shared_ptr<engine::PanelData> data) {
+    auto* panel = dynamic_cast<UIBase*>(Panels().Open(name, static_cast<int>(layer), std::move(data)));
+    if (panel && layer == PanelLayer::Popup) AllPopUI.emplace_back(panel);
+    return panel;
+}
+
 void UIManager::CloseUI(UIBase* ui) {
     auto it = std::find_if(AllPopUI.begin(), AllPopUI.end(), [ui](const engine::Ref<UIBase>& r) { return r.Get() == ui; });
     if (it != AllPopUI.end()) AllPopUI.erase(it);

@@ -2,6 +2,7 @@
 // The game's layer over the panel service: tracks the pop-up panels so the
 // tutorial can wait until none is open.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Game/Scripts/Frame/UIBase.h"
@@ -18,6 +19,9 @@ class UIManager {
         if (panel && layer == PanelLayer::Popup) AllPopUI.emplace_back(panel);
         return panel;
     }
+    // The panel class registered under `name`; nullptr (logged) when there is none.
+    UIBase* OpenUI(std::string_view name, PanelLayer layer,
+                   std::shared_ptr<engine::PanelData> data = nullptr);
     void CloseUI(UIBase* ui);
     template <typename T>
     void CloseUI() {

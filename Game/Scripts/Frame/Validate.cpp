@@ -370,6 +370,7 @@ constexpr ContentCheck kChecks[] = {
     {"trees, trucks and the arm", ValidateVehicleContent},
     {"building layouts and their cubes", ValidateEconomyContent},
     {"panels", ValidatePanelContent},
+    {"layouts against their code", ValidateLayoutContent},
     {"every prefab, tree and animator file", ValidateEveryFile},
 };
 

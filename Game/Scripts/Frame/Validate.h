@@ -134,6 +134,7 @@ std::vector<std::string> ValidateContent();
 void ValidateTableContent(ContentValidation& v);    // Datas: tables, tuning, texts
 void ValidateAtlasContent(ContentValidation& v);    // Frame: atlases and the icons the tables name
 void ValidatePanelContent(ContentValidation& v);    // Frame: the panels the game opens
+void ValidateLayoutContent(ContentValidation& v);   // Frame: layouts against their views' code
 void ValidateWorldContent(ContentValidation& v);    // World: the map, blocks, heaps, tips
 void ValidateVehicleContent(ContentValidation& v);  // Vehicles: trees, trucks, the arm
 void ValidateEconomyContent(ContentValidation& v);  // Economy: layouts and their cubes, tips
