@@ -81,8 +81,8 @@ class Image final : public Graphic {
 
     void Reflect(Fields& f) override {
         Graphic::Reflect(f);
-        f("sprite", sprite)("sliced", sliced)("preserveAspect", preserveAspect)("pixelsPerUnit",
-                                                                                pixelsPerUnit);
+        f("sprite", sprite)("sliced", sliced)("preserveAspect", preserveAspect);
+        f("pixelsPerUnit", pixelsPerUnit);
         f("filled", filled)("fillMethod", fillMethod)("fillOrigin", fillOrigin)("fillAmount", fillAmount);
     }
     void SetFillAmount(float v) { fillAmount = v < 0 ? 0 : (v > 1 ? 1 : v); }
