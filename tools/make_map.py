@@ -41,12 +41,23 @@ GRAPH_SHIPS, GRAPH_TOWN, GRAPH_MUSEUM = 0, 1, 6
 GRAPH_NAMES = ["外围", "城镇", "运输车1", "运输车2", "运输车3", "运输车4", "博物馆"]
 
 COLOURS = {
-    "grass": "#6DA544", "cliff": "#8E7B62", "soil": "#8B5A2B", "slab": "#A0703C",
-    "rock": "#7A7A7A", "sand": "#D8C48C", "road": "#4A4A4F", "water": [0.2, 0.5, 0.85, 0.8],
+    "grass": "#7DB54A", "grass2": "#6FA843", "cliff": "#A88A6A", "soil": "#8B5A2B", "slab": "#A0703C",
+    "rock": "#8A8580", "sand": "#E2CD96", "road": "#55575E", "water": [0.2, 0.5, 0.85, 0.8],
     "wood": "#8A5A33", "steel": "#9AA3AD", "brick": "#B5524A", "white": "#EDEAE0",
     "flag": "#E8B23A", "bone": "#EEE6CF", "tarp": "#4E6E8E", "plinth": "#B9B2A5",
     "wall": "#C9C1B0", "glass": "#9CC9E6", "dry": "#9C8A6A",
+    # The quarry: a light gravel floor, the darker soil of dug pits, packed haul roads.
+    "floor": "#CDB08A", "floor2": "#C4A47E", "floor3": "#D5BA93", "pit": "#7E5A3C", "haul": "#9A8A78", "heapPad": "#B08E68",
+    "turf": "#8CBF4F", "soilTop": "#A9764A", "soilSide": "#8E5C33", "stone": "#9C948A",
+    "dark": "#1E1C1B", "concrete": "#C8C3B8", "hazard": "#E9B530", "seabed": "#2F6F86",
+    "pave": "#C9BFA8", "street": "#B7A58A", "lamp": "#FFF0B0", "leaf": "#4F9A3E", "leaf2": "#3E8A3A",
+    "trunk": "#7A5434", "shadow": [0, 0, 0, 0.28],
 }
+# Rock strata: the faces of every cliff share these layers, so neighbouring
+# cliffs line up like one hill cut into steps.
+STRATA = [(2.4, "#B39272"), (3.2, "#9E7E5F"), (1.8, "#C3A27E"), (2.9, "#917259"), (2.2, "#AD8B69"),
+          (3.6, "#A28263")]
+FLOOR_THICK = 0.06  # the floor tiles' thickness; terrace boxes stop this far below the floor
 
 
 def r4(v):
@@ -100,6 +111,119 @@ def box(name, centre, size, colour, shape="Cube", **kw):
 def ground(name, x0, x1, y_top, z0, z1, colour="grass", y_bottom=0.0):
     return box(name, ((x0 + x1) / 2, (y_top + y_bottom) / 2, (z0 + z1) / 2),
                (x1 - x0, y_top - y_bottom, z1 - z0), colour)
+
+
+def slab(name, x0, x1, z0, z1, y0, y1, colour, shape="Cube"):
+    return box(name, ((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2), (x1 - x0, y1 - y0, z1 - z0), colour, shape)
+
+
+def floor_tiles(prefix, rect, y, base, features):
+    """The walkable top of a terrace as tiles whose tops lie at y (a feature may sit `drop` lower):
+    `base` everywhere no feature lies, features [(x0, x1, z0, z1, colour[, drop])] painted in order
+    (later ones win, colour None leaves a hole). Tiles never overlap, so no two tops fight."""
+    X0, X1, Z0, Z1 = rect
+    xs, zs, clipped = {X0, X1}, {Z0, Z1}, []
+    for f in features:
+        fx0, fx1, fz0, fz1 = max(f[0], X0), min(f[1], X1), max(f[2], Z0), min(f[3], Z1)
+        if fx0 >= fx1 or fz0 >= fz1:
+            continue
+        clipped.append((fx0, fx1, fz0, fz1, f[4], f[5] if len(f) > 5 else 0.0))
+        xs |= {fx0, fx1}
+        zs |= {fz0, fz1}
+    xs, zs = sorted(xs), sorted(zs)
+
+    def key(cx, cz):
+        k = (base, 0.0)
+        for f in clipped:
+            if f[0] <= cx <= f[1] and f[2] <= cz <= f[3]:
+                k = (f[4], f[5])
+        return k
+
+    tiles, open_runs = [], {}
+    for j in range(len(zs) - 1):
+        cz = (zs[j] + zs[j + 1]) / 2
+        runs = []
+        for i in range(len(xs) - 1):
+            k = key((xs[i] + xs[i + 1]) / 2, cz)
+            if runs and runs[-1][2] == k:
+                runs[-1][1] = xs[i + 1]
+            else:
+                runs.append([xs[i], xs[i + 1], k])
+        still_open = {}
+        for x0, x1, k in runs:
+            t = open_runs.get((x0, x1, k))
+            if t and t[3] == zs[j]:
+                t[3] = zs[j + 1]
+            else:
+                t = [x0, x1, zs[j], zs[j + 1], k]
+                tiles.append(t)
+            still_open[(x0, x1, k)] = t
+        open_runs = still_open
+    out = []
+    for x0, x1, z0, z1, (colour, drop) in tiles:
+        if colour is not None:
+            out.append(slab(f"{prefix}{len(out)}", x0, x1, z0, z1, y - FLOOR_THICK, y - drop, colour))
+    return out
+
+
+def strata(prefix, x0, x1, z0, z1, y0, y1, hidden_below=None):
+    """A column of rock from y0 to y1 in layers of the shared strata; what lies below
+    `hidden_below` (covered by lower ground) is one plain piece."""
+    out, y = [], 0.0
+    if hidden_below is not None and hidden_below > y0:
+        cut = min(hidden_below, y1)
+        out.append(slab(f"{prefix}Base", x0, x1, z0, z1, y0, cut, "cliff"))
+        y0 = cut
+    i = 0
+    while y < y1 - 1e-6:
+        h, colour = STRATA[i % len(STRATA)]
+        lo, hi = max(y, y0), min(y + h, y1)
+        if hi - lo > 1e-6:
+            out.append(slab(f"{prefix}{i}", x0, x1, z0, z1, lo, hi, colour))
+        y += h
+        i += 1
+    return out
+
+
+def ramp(name, start, end, width, colour, thickness=None):
+    """A ramp whose top runs straight from `start` (x, y, z) to `end` along x or z: a wedge down to
+    start's height, or, with `thickness`, a plank of that thickness under the line."""
+    (xa, ya, za), (xb, yb, zb) = start, end
+    along_x = abs(xb - xa) >= abs(zb - za)
+    run = abs(xb - xa) if along_x else abs(zb - za)
+    rise = yb - ya
+    if along_x:
+        yaw = 90 if xb > xa else -90
+    else:
+        yaw = 0 if zb > za else 180
+    if thickness is None:
+        # The wedge's slope climbs towards its local +z; turn that towards `end`.
+        centre = ((xa + xb) / 2, ya + rise / 2, (za + zb) / 2)
+        return node(name, position=centre, rotation=(0, yaw, 0),
+                    components=[mesh((width, rise, run), colour, "Wedge")])
+    length = math.hypot(run, rise)
+    pitch = -math.degrees(math.atan2(rise, run))
+    # Centre of the plank: half its thickness below the middle of the line.
+    # The plank's up axis leans back against the climb: (-rise, run) / length in (along, up).
+    nx, ny = rise / length, run / length
+    mid_along = thickness / 2 * nx
+    cx = (xa + xb) / 2 + (mid_along * (1 if xb > xa else -1) if along_x else 0)
+    cz = (za + zb) / 2 + (0 if along_x else mid_along * (1 if zb > za else -1))
+    cy = (ya + yb) / 2 - thickness / 2 * ny
+    return node(name, position=(cx, cy, cz), rotation=(pitch, yaw, 0),
+                components=[mesh((width, thickness, length), colour)])
+
+
+def tree(name, x, y, z, k):
+    """A round-topped or pointed tree, sized by k."""
+    h = 2.2 + (k % 3) * 0.7
+    parts = [box("Trunk", (0, h * 0.25, 0), (0.5, h * 0.5, 0.5), "trunk", shape="Cylinder")]
+    if k % 2:
+        parts.append(box("Crown", (0, h * 0.5 + 1.3, 0), (2.4, 2.8, 2.4), "leaf", shape="Cone"))
+        parts.append(box("Crown2", (0, h * 0.5 + 2.5, 0), (1.7, 2.0, 1.7), "leaf2", shape="Cone"))
+    else:
+        parts.append(box("Crown", (0, h * 0.5 + 1.0, 0), (2.6, 2.4, 2.6), "leaf", shape="Sphere"))
+    return node(name, position=(x, y, z), children=parts)
 
 
 # ---------------------------------------------------------------------------------------
@@ -268,55 +392,104 @@ def building_layout(name, k):
     return kind, {"Name": name, "Cubes": cubes}
 
 
-ASSET_COLOUR = {"Cube_1": "wall", "Cube_2": "brick", "Cube_3": "glass"}
+# The building cubes' colours (content/Prefabs/Cube_1..3.json, tools/make_truck_prefabs.py).
+ASSET_COLOUR = {"Cube_1": "#F2E7CF", "Cube_2": "#CF5B3E", "Cube_3": "#8FC3E8"}
 
 
 def finished_model(layout, root_y):
-    """The finished building as one box per storey and cube kind (building-local units)."""
-    groups = {}
+    """The finished building, a few boxes a storey (building-local units): the storey's bounding
+    box in its commonest cube kind, and each other kind as a band a hair outside it and a little
+    shorter (windows round a storey, a roof's rim), so no two faces lie in one plane."""
+    storeys = {}
     for c in layout["Cubes"]:
-        groups.setdefault((c["ZPos"], c["AssetName"]), []).append(c)
+        storeys.setdefault(c["ZPos"], []).append(c)
     children = []
-    for (z, asset), cs in sorted(groups.items(), key=lambda kv: (kv[0][0], kv[0][1])):
-        xs = [c["Pos"]["x"] for c in cs]
-        ys = [c["Pos"]["y"] for c in cs]
-        x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
-        # Layout (x, y, z) turns into building-local (x, z, -y) at a third of a unit per cube.
-        centre = (0.3 * (x0 + x1) / 2, root_y + 0.3 * z, -0.3 * (y0 + y1) / 2)
-        size = (0.3 * (x1 - x0 + 1), 0.3, 0.3 * (y1 - y0 + 1))
-        children.append(box(f"L{z}_{asset}", centre, size, ASSET_COLOUR[asset]))
+    for z in sorted(storeys):
+        cs = storeys[z]
+        kinds = {}
+        for c in cs:
+            kinds.setdefault(c["AssetName"], []).append(c)
+        # The walls' kind makes the storey when it is a good share of it (a plaza's
+        # checker reads as paving, not as glass).
+        main = max(sorted(kinds), key=lambda k: len(kinds[k]))
+        if "Cube_1" in kinds and len(kinds["Cube_1"]) >= 0.4 * len(cs):
+            main = "Cube_1"
+        order = [main] + [k for k in sorted(kinds) if k != main]
+        for i, asset in enumerate(order):
+            group = cs if i == 0 else kinds[asset]
+            xs = [c["Pos"]["x"] for c in group]
+            ys = [c["Pos"]["y"] for c in group]
+            x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
+            grow = 0.0 if i == 0 else 0.012 * i       # outside the storey, each band further out
+            high = 0.3 if i == 0 else 0.3 * (0.7 - 0.05 * i)
+            # Layout (x, y, z) turns into building-local (x, z, -y) at a third of a unit per cube.
+            centre = (0.3 * (x0 + x1) / 2, root_y + 0.3 * z, -0.3 * (y0 + y1) / 2)
+            size = (0.3 * (x1 - x0 + 1) + 2 * grow, high, 0.3 * (y1 - y0 + 1) + 2 * grow)
+            children.append(box(f"L{z}_{asset}", centre, size, ASSET_COLOUR[asset]))
     return children
 
 
+def footprint(layout):
+    """Half the building's extent in x and z in world units at the building's scale (1.5 a cube)."""
+    xs = [abs(c["Pos"]["x"]) for c in layout["Cubes"]]
+    ys = [abs(c["Pos"]["y"]) for c in layout["Cubes"]]
+    return 1.5 * (max(xs) + 0.5), 1.5 * (max(ys) + 0.5)
+
+
 # ---------------------------------------------------------------------------------------
+# Kinds of soil, as the heap's piles, the trucks' loads and the building cubes show them
+# (the cube materials Mat_jianshefangkuai_3, _2 and _1 in content/Materials).
+PILE_COLOURS = ["#D9C08C", "#8C8C84", "#B5824F"]
+
+
+def soil_cell(name, centre, size, turf=True):
+    """One block of untouched ground: a soil body under a turf (or soil) top, inside a cube of `size`."""
+    x, y, z = centre
+    top = 0.4
+    return [box(f"{name}Body", (x, y - top / 2, z), (size, size - top, size), "soilSide"),
+            box(f"{name}Top", (x, y + (size - top) / 2, z), (size, top, size), "turf" if turf else "soilTop")]
+
+
 def block_prefab(desc):
-    """One soil block: the pillar shown while locked, the stone shown while dug, the
-    animated part whose twelve rocks disappear one per marked frame of the dig."""
+    """One soil block. Locked, it is a cube of ground (the pillar). Being dug, the animated part
+    shows it: a body under twelve chunks that go one per marked frame (ordinals 0-5 from one half
+    of the top, 6-11 from the other); at the stage changes the animated part sinks 1.5 and 3
+    units, so after half the chunks the block stands lower and after all of them it is gone.
+    The animated block lies inside the pillar, so the moment both show nothing flickers."""
     size = desc["block"]["size"]
     d = desc["block"]["drillOffset"]
+    h = size / 2 - 0.01                      # half the height, a hair above the floor
+    cell = size - 0.04                       # locked cubes: gaps of 0.14 at the 2.5 pitch
+    inner = size - 0.1
+    chunk_h = 0.7
     rocks = []
-    q = size / 2  # a rock is a quarter of the footprint and a third of the height
-    i = 0
-    for level in range(3):      # top storey first: the drill bites from above
-        for iz in range(2):
-            for ix in range(2):
-                centre = ((ix - 0.5) * q, size / 3 * (1 - level), (iz - 0.5) * q)
-                rocks.append(box(f"Rock{i}", centre, (q * 0.96, size / 3 * 0.96, q * 0.96),
-                                 "soil" if level == 0 else "slab"))
-                i += 1
+    for i in range(12):
+        half, k = divmod(i, 6)               # the first six from one half of the top
+        col, row = k % 3, k // 3
+        cx = (col - 1) * inner / 3
+        cz = ((2 * half + row) - 1.5) * inner / 4
+        rocks.append(box(f"Rock{i}", (cx, h - 0.03 - chunk_h / 2, cz), (inner / 3 - 0.06, chunk_h, inner / 4 - 0.06),
+                         "soilTop" if (col + row) % 2 else "#97643A"))
+    body_top = h - 0.03 - chunk_h - 0.02
     frames = [{"Index": n, "Frame": 5 + 10 * n, "Fname": f"Rock{n}"} for n in range(12)]
     return node("Block", components=[
         {"type": "Block", "未解锁石柱": "Pillar", "解锁石块": "Stone", "DrillingPos": "DrillingPos",
          "Animators": ["Anim"], "VFXs": ["VFX_LV2", "VFX_LV3"]},
     ], children=[
-        box("Pillar", (0, 0, 0), (size * 0.6, size, size * 0.6), "rock", shape="Cylinder", active=False),
-        box("Stone", (0, 0, 0), (size, size, size), "slab", active=False),
+        # The soil body on the pillar itself and its turf top as a child (fewer objects: there
+        # are 1,584 blocks).
+        node("Pillar", position=(0, -0.01 - 0.2, 0), active=False, components=[mesh((cell, cell - 0.4, cell), "soilSide")],
+             children=[box("Top", (0, cell / 2, 0), (cell, 0.4, cell), "turf")]),
+        # Rubble round the foot of a block being dug; it shows past the animated body.
+        node("Stone", position=(0, -h + 0.05, 0), active=False,
+             components=[mesh((size + 0.06, 0.1, size + 0.06), "stone")]),
         node("Anim", active=False, components=[
             {"type": "Animator", "Controller": "Block"},
             {"type": "BlockAnimController", "Block": "",
              "animationClips": [{"clip": "Dig", "frames": frames}],
              "Rocks": [f"Anim/Rock{n}" for n in range(12)]},
-        ], children=rocks),
+        ], children=[box("Body", (0, (-h + 0.005 + body_top) / 2, 0), (inner, body_top + h - 0.005, inner),
+                       "soilSide")] + rocks),
         node("DrillingPos", position=(0, -size / 2, -d)),
         node("VFX_LV2", components=[{"type": "ParticleEffect", "Duration": 1.0, "Color": "#C8A878"}]),
         node("VFX_LV3", components=[{"type": "ParticleEffect", "Duration": 1.5, "Color": "#A08060"}]),
@@ -324,22 +497,294 @@ def block_prefab(desc):
 
 
 def heap_prefab(desc):
+    """An area's heap: three piles (sandy soil, stone, clay) as cones on the heap's pad, each in a
+    small and a large size; the large one holds the small one inside it. The piles lie 0.8 behind
+    the heap point, clear of the trucks that back up to it."""
     piles = []
-    colours = ["soil", "slab", "rock"]
     for big in (0, 1):
         for kind in range(3):
-            s = 1.6 + big * 1.4
-            piles.append(box(f"{'Large' if big else 'Small'}{kind}", ((kind - 1) * 2.2, s / 2, 0),
-                             (s, s, s), colours[kind], shape="Sphere", active=False))
+            dia, hgt = (2.8, 1.9) if big else (2.0, 1.3)
+            x = (kind - 1) * 2.2
+            parts = [box("Pile", (0, hgt / 2, 0), (dia, hgt, dia), PILE_COLOURS[kind], shape="Cone")]
+            for j, (ax, az, sz) in enumerate([(-0.35, 0.2, 0.35), (0.3, -0.25, 0.3), (0.05, 0.35, 0.28)]):
+                f = dia / 2.8
+                parts.append(box(f"Chunk{j}", (ax * f, hgt * 0.38, az * f), (sz, sz * 0.8, sz), PILE_COLOURS[kind]))
+            piles.append(node(f"{'Large' if big else 'Small'}{kind}", position=(x, 0, 0.8), active=False,
+                              children=parts))
     return node("BlockHeap", components=[
         {"type": "BlockHeap",
          "BlockHeapStateObjs": [f"Piles/{n['name']}" for n in piles],
          "FlyPos": ["FlyPos0"], "AllObjShow": True},
     ], children=[
-        box("Base", (0, 0.1, 0), (7.5, 0.2, 4.5), "dry"),
         node("Piles", children=piles),
-        node("FlyPos0", position=(0, 2.5, 0)),
+        node("FlyPos0", position=(0, 2.5, 0.8)),
     ])
+
+
+# ---------------------------------------------------------------------------------------
+# Scenery. Nothing here is read by the game: it is what the player sees around the places
+# the game uses. Rules that keep it clean: every surface a vehicle stands on has its top at
+# the height of the way points (terrace floors, roads, bridges), whatever lies under a floor
+# stops below it, and no two faces that look the same way lie in one plane where they meet.
+ROAD_SINK = 0.41        # a town road strip's object lies this far below its street
+SEA_LEVEL = 3.0         # the open sea round the map (the bay is flooded higher once raised)
+OCEAN_FLOOR = -6.0
+RIM_Y = 112.0           # the land above the quarry's back wall
+
+
+def road_surface(width, length):
+    """A finished road strip in its own frame (centre at 0, top at 0): asphalt with a dashed
+    centre line, as tiles side by side so the markings lie in the road's top."""
+    line = 0.25
+    side = (width - line) / 2
+    parts = [slab("Left", -width / 2, -width / 2 + side, -length / 2, length / 2, -0.06, 0, "road"),
+             slab("Right", width / 2 - side, width / 2, -length / 2, length / 2, -0.06, 0, "road")]
+    dash, z, i = 2.0, -length / 2, 0
+    while z < length / 2 - 1e-6:
+        z1 = min(z + dash, length / 2)
+        parts.append(slab(f"Line{i}", -line / 2, line / 2, z, z1, -0.06, 0, "white" if i % 2 == 0 else "road"))
+        z, i = z1, i + 1
+    return parts
+
+
+def bridge(name, x0, x1, y, z, width=6.0):
+    """A deck from x0 to x1 with its top at y, kerbs along both edges, piers down to the sea bed."""
+    parts = [slab("Deck", x0, x1, z - width / 2, z + width / 2, y - 1, y, "road"),
+             slab("Beam", x0, x1, z - width / 2 + 0.4, z + width / 2 - 0.4, y - 2.2, y - 1, "concrete")]
+    for side in (-1, 1):
+        zk = z + side * (width / 2 - 0.15)
+        parts.append(slab(f"Kerb{'N' if side > 0 else 'S'}", x0, x1, zk - 0.15, zk + 0.15, y, y + 0.6, "concrete"))
+    px, i = x0 + 12, 0
+    while px < x1 - 8:
+        parts.append(slab(f"Pier{i}", px - 1, px + 1, z - 1.6, z + 1.6, OCEAN_FLOOR, y - 2.2, "concrete"))
+        px += 30
+        i += 1
+    return node(name, children=parts)
+
+
+def tunnel(name, x0, y):
+    """A tunnel mouth facing east at the south end of a terrace: a rock outcrop with a dark
+    opening in a striped frame, just west of the layer's tunnel point (x0 + 1.5, -103)."""
+    face, back = x0 - 0.5, x0 - 3.0
+    zs, zn = -106.5, -99.5          # the opening
+    top, hole = y + 7, y + 4.5
+    parts = [
+        slab("Behind", x0 - 12, back, -108, -93, y, top, "rock"),
+        slab("South", back, face, -108, zs, y, top, "rock"),
+        slab("North", back, face, zn, -93, y, top, "rock"),
+        slab("Over", back, face, zs, zn, hole, top, "rock"),
+        slab("Dark", back, back + 0.3, zs, zn, y, hole, "dark"),
+        slab("PostS", face, face + 0.6, zs - 0.6, zs, y, hole, "hazard"),
+        slab("PostN", face, face + 0.6, zn, zn + 0.6, y, hole, "hazard"),
+        slab("Lintel", face, face + 0.6, zs - 0.6, zn + 0.6, hole, hole + 0.6, "hazard"),
+        slab("Cap", x0 - 12, face, -108, -93, top, top + 0.6, "grass2"),
+    ]
+    return node(name, children=parts)
+
+
+def quarry_terrain(desc, x0_of, spine_x):
+    heights = desc["terraceHeights"]
+    lr, ww = desc["layerRoads"], desc["waterways"]
+    rows, pitch = desc["area"]["rows"], desc["block"]["pitch"]
+    area_len = (rows - 1) * pitch
+    half_w = (desc["area"]["columns"] - 1) * pitch / 2
+    zcs = [ww["firstCentreZ"] + ww["stepZ"] * w for w in range(ww["count"])]
+    heap = desc["heap"]
+    town = desc["town"]
+    z_south, z_north = -108.0, 125.0
+    plain_y = heights[0]
+    out = []
+    for g in range(1, 5):
+        y, x0, sx = heights[g - 1], x0_of(g), spine_x(g)
+        hi = sx + 1.75
+        lo = x0_of(g + 1) + lr["spineOffsetX"] + 1.75 if g < 4 else x0_of(4) - area_len - 14
+        below = heights[g - 2] if g > 1 else OCEAN_FLOOR
+        lane_z = lr["laneZ"][g - 1]
+        rock = [slab("Core", lo, hi - 0.3, z_south + 0.3, z_north, OCEAN_FLOOR, y - FLOOR_THICK, "cliff")]
+        rock += strata("East", hi - 0.3, hi, z_south + 0.3, z_north, OCEAN_FLOOR, y - FLOOR_THICK, below)
+        rock += strata("South", lo, hi, z_south, z_south + 0.3, OCEAN_FLOOR, y - FLOOR_THICK, plain_y)
+        # Patches of lighter and darker gravel first, so everything else is painted over them.
+        feats, rnd = [], rng(100 + g)
+        for i in range(10):
+            px, pz = lo + 3 + rnd(int(hi - lo - 10)), z_south + 4 + rnd(int(z_north - z_south - 12))
+            feats.append((px, px + 3 + rnd(7), pz, pz + 3 + rnd(9), "floor2" if i % 2 else "floor3"))
+        for w, zc in enumerate(zcs):
+            lz = zc + heap["loading"][1]
+            feats.append((x0 - area_len - 1.3, x0 + 1.3, zc - half_w - 1.25, zc + half_w + 1.25, "pit"))
+            feats.append((x0 + heap["storage"][0] - 4.0, x0 + 3.0, zc + half_w + 1.25, zc + heap["storage"][1] + 2.8,
+                          "heapPad"))
+            feats.append((x0 + heap["loading"][0] - 2.8, sx, lz - 2.0, lz + 2.0, "haul"))  # the spur to the loading point
+        feats.append((sx - 2.4, hi, z_south + 1, lane_z + 2.6, "haul"))    # the spine along the edge
+        feats.append((x0 - 3.0, sx, -107, -99, "haul"))                   # the apron of the tunnel
+        floor = floor_tiles("F", (lo, hi, z_south, z_north), y, "floor", feats)
+        # A low lip along the cliff edge where no truck turns.
+        lips = []
+        cuts = sorted([zc + heap["loading"][1] for zc in zcs] + [-100])   # not past the last spur
+        for i, (za, zb) in enumerate(zip(cuts, cuts[1:])):
+            if zb - za > 12:
+                lips.append(slab(f"Lip{i}", hi - 0.35, hi, za + 4, zb - 4, y, y + 0.45, "stone"))
+        parts = [node("Rock", children=rock), node("Floor", children=floor), node("Lips", children=lips),
+                 tunnel("Tunnel", x0, y)]
+        # The drill truck's climb from this terrace's last rows to the next terrace's first: a
+        # plank on legs up to a portal in the cliff.
+        if g < 4:
+            ramps = []
+            for w, zc in enumerate(zcs):
+                zr = zc + half_w
+                a = (x0 - area_len + desc["block"]["drillOffset"], y)
+                b = (x0_of(g + 1) + desc["block"]["drillOffset"], heights[g])
+                face = x0_of(g + 1) + lr["spineOffsetX"] + 1.75
+                y_face = a[1] + (a[0] - face) / (a[0] - b[0]) * (b[1] - a[1])
+                # The plank starts at the far end of the area, clear of the truck and its drill
+                # boom working at the last row's spots (a[0]); the climb leaps onto it.
+                foot = x0 - area_len - 1.3
+                y_foot = a[1] + (a[0] - foot) / (a[0] - b[0]) * (b[1] - a[1])
+                rp = [ramp("Plank", (foot, y_foot, zr), (face, y_face, zr), 3.2, "haul", thickness=0.35)]
+                leg_x = x0 - area_len - 3.5 + 1.0
+                leg_top = a[1] + (a[0] - leg_x) / (a[0] - b[0]) * (b[1] - a[1]) - 0.9
+                for side in (-1, 1):
+                    rp.append(slab(f"Leg{'N' if side > 0 else 'S'}", leg_x - 0.2, leg_x + 0.2, zr + side * 1.2 - 0.2,
+                                   zr + side * 1.2 + 0.2, y, leg_top, "steel"))
+                rp += [slab("Dark", face, face + 0.1, zr - 1.9, zr + 1.9, y_face - 0.6, y_face + 3.6, "dark"),
+                       slab("PostS", face, face + 0.45, zr - 2.4, zr - 1.9, y_face - 0.6, y_face + 3.6, "hazard"),
+                       slab("PostN", face, face + 0.45, zr + 1.9, zr + 2.4, y_face - 0.6, y_face + 3.6, "hazard"),
+                       slab("Lintel", face, face + 0.45, zr - 2.4, zr + 2.4, y_face + 3.6, y_face + 4.1, "hazard")]
+                ramps.append(node(f"Climb{w + 1}", children=rp))
+            parts.append(node("Climbs", children=ramps))
+        out.append(node(f"Terrace{g}", children=parts))
+        street = town["streetX"][g - 1]
+        out.append(bridge(f"Bridge{g}", hi, street - 15, y, lane_z))
+
+    # The back wall of the pit and the land above it, the plateau the ships leave over, the
+    # plain to the south (the museum's ground), the bay and the open sea.
+    west = desc["shipExit"]["vanish"][0] - 15
+    x4 = x0_of(4) - area_len - 14
+    rim = [slab("Core", west, x0_of(1) + lr["spineOffsetX"] + 1.75, z_north + 0.3, z_north + 60, OCEAN_FLOOR,
+                RIM_Y - FLOOR_THICK, "cliff")]
+    rim += strata("Face", west, x0_of(1) + lr["spineOffsetX"] + 1.75, z_north, z_north + 0.3, OCEAN_FLOOR,
+                  RIM_Y - FLOOR_THICK, plain_y)
+    rim += floor_tiles("F", (west, x0_of(1) + lr["spineOffsetX"] + 1.75, z_north, z_north + 60), RIM_Y, "grass", [])
+    out.append(node("BackWall", children=rim))
+    plateau = [slab("Core", west, x4, z_south + 0.3, z_north, OCEAN_FLOOR, heights[3] - FLOOR_THICK, "cliff")]
+    plateau += strata("South", west, x4, z_south, z_south + 0.3, OCEAN_FLOOR, heights[3] - FLOOR_THICK, plain_y)
+    plateau += floor_tiles("F", (west, x4, z_south, z_north), heights[3], "grass", [])
+    out.append(node("Plateau", children=plateau))
+    plain = [slab("Core", west, 175, -300, z_south, OCEAN_FLOOR, plain_y - FLOOR_THICK, "cliff")]
+    plain += floor_tiles("F", (west, 175, -300, z_south), plain_y, "grass", [])
+    out.append(node("SouthPlain", children=plain))
+    sea = desc["sea"]
+    out.append(slab("BayFloor", x0_of(1) + lr["spineOffsetX"] + 1.75, town["streetX"][0] - 15, -110, 101,
+                    OCEAN_FLOOR + 1, -1.5, "sand"))
+    out.append(box("SeaBed", (0, OCEAN_FLOOR, 0), (4000, 1, 4000), "seabed", shape="Plane"))
+    out.append(node("OpenSea", position=(0, SEA_LEVEL, 0),
+                    components=[mesh((4000, 1, 4000), "water", shape="Plane", material="Water")]))
+    # Trees on the land round the pit.
+    trees, k = [], 0
+    for x in range(-95, 110, 12):
+        for z in (z_north + 6 + (x % 4), z_north + 18 - (x % 5)):
+            trees.append(tree(f"Tree{k}", x + (k % 3), RIM_Y, z, k))
+            k += 1
+    for z in range(-100, 120, 16):
+        trees.append(tree(f"Tree{k}", west + 6 + (k % 4), heights[3], z, k))
+        k += 1
+    for x, z in [(100, -120), (112, -131), (124, -118), (160, -122), (168, -140), (104, -150), (118, -172),
+                 (163, -180), (171, -236), (110, -240), (126, -262), (150, -270), (98, -200), (-30, -130),
+                 (-45, -160), (-60, -125), (-25, -250)]:
+        trees.append(tree(f"Tree{k}", x, plain_y, z, k))
+        k += 1
+    out.append(node("Trees", children=trees))
+    return out
+
+
+def town_terrain(desc, town_lots):
+    heights, town, lr = desc["terraceHeights"], desc["town"], desc["layerRoads"]
+    z_lo, z_hi = town["z"]
+    out = []
+    for t in range(1, 5):
+        y, xs = heights[t - 1], town["streetX"][t - 1]
+        lane_z = lr["laneZ"][t - 1]
+        x0, x1, z0, z1 = xs - 15, xs + 15, z_lo - 5, lane_z + 3
+        feats = [(xs - 3.75, xs + 3.75, z_lo - 2.5, lane_z + 2.6, "street", 0.03),
+                 (x0, xs + 3.75, lane_z - 2.6, lane_z + 2.6, "haul")]
+        for bx, lz, hx, hz in town_lots[t]:
+            feats.append((bx - hx - 0.6, bx + hx + 0.6, lz - hz - 0.6, lz + hz + 0.6, "pave"))
+        rock = []
+        ramp_parts = []
+        if t > 1:
+            # The ramp from the terrace below: the lower half built up on that terrace, the upper
+            # half cut into this one, one slope from street to street.
+            yb, xb = heights[t - 2], town["streetX"][t - 2]
+            mid, end = (x0, (yb + y) / 2), (xs, y)
+            ramp_parts.append(ramp("Fill", (xb, yb - 0.03, z_lo), (mid[0], mid[1], z_lo), 5.0, "haul"))
+            ramp_parts.append(ramp("Cut", (mid[0], mid[1], z_lo), (end[0], end[1], z_lo), 5.0, "haul"))
+            rock.append(slab("UnderCut", x0, xs, z_lo - 2.5, z_lo + 2.5, OCEAN_FLOOR, mid[1], "cliff"))
+            rock.append(slab("CoreS", x0, x1, z0 + 0.3, z_lo - 2.5, OCEAN_FLOOR, y - FLOOR_THICK, "cliff"))
+            rock.append(slab("CoreRamp", xs, x1, z_lo - 2.5, z_lo + 2.5, OCEAN_FLOOR, y - FLOOR_THICK, "cliff"))
+            rock.append(slab("Core", x0, x1, z_lo + 2.5, z1, OCEAN_FLOOR, y - FLOOR_THICK, "cliff"))
+            feats.append((x0, xs, z_lo - 2.5, z_lo + 2.5, None))
+        else:
+            rock.append(slab("Core", x0, x1, z0 + 0.3, z1, OCEAN_FLOOR, y - FLOOR_THICK, "cliff"))
+        rock += strata("South", x0, x1, z0, z0 + 0.3, OCEAN_FLOOR, y - FLOOR_THICK, SEA_LEVEL)
+        if t == 4:
+            rock += strata("East", x1, x1 + 0.3, z0, z1, OCEAN_FLOOR, y - FLOOR_THICK, SEA_LEVEL)
+        floor = floor_tiles("F", (x0, x1, z0, z1), y, "grass", feats)
+        out.append(node(f"Terrace{t}", children=[node("Rock", children=rock), node("Floor", children=floor),
+                                                  node("Ramp", children=ramp_parts)]))
+    return out
+
+
+def water_box(name, centre, size, **kw):
+    """Water: the shiny transparent material, untinted, so the painter ripples it."""
+    return node(name, position=centre, components=[mesh(size, "#FFFFFF", material="Water")], **kw)
+
+
+def reach_points(buildings, roads, pts, desc):
+    """The places the player must be able to bring under the camera: every building site and
+    road strip, every heap and arm spot, both ends of every area, the factory."""
+    out = [tuple(b["position"]) for b in buildings + roads]
+    for e in pts.plain:
+        if e["name"].startswith(("土块堆存放点", "机械臂定位点")):
+            out.append(tuple(e["pos"]))
+    for e in pts.graphs[GRAPH_SHIPS]:
+        if "升降点" in e["name"]:
+            out.append(tuple(e["pos"]))
+    out.append(tuple(desc["factory"]["position"]))
+    return out
+
+
+def camera_rig(cam, targets):
+    """The map camera hangs in a rig turned `yaw` degrees about y and laid flat, so the touch
+    controller pans it over the ground in the rig's own x (across the screen) and y (into the
+    screen); it looks `pitch` degrees down. The rig's origin and scale are chosen so the
+    controller's fixed pan rectangle reaches every target with the view centred on it, and
+    the camera starts centred on the start view. Returns rig position, rotation, scale and
+    the camera's local position and rotation."""
+    yaw, pitch = math.radians(cam["yaw"]), math.radians(cam["pitch"])
+    across = (math.cos(yaw), -math.sin(yaw))          # rig x on the ground (x, z)
+    into = (math.sin(yaw), math.cos(yaw))             # rig y: the view's direction on the ground
+    lift = cam["height"]                              # rig units above the rig's origin
+    cot = 1 / math.tan(pitch)
+    (x_lo, y_lo), (x_hi, y_hi) = cam["panMin"], cam["panMax"]
+
+    def coords(p, s):
+        u = p[0] * across[0] + p[2] * across[1]
+        # The view's centre lies ahead of the camera by its height over the ground x cot(pitch).
+        w = p[0] * into[0] + p[2] * into[1] - (lift * s - p[1]) * cot
+        return u, w
+
+    s = 1.0
+    for _ in range(20):  # the height depends on the scale: settle both
+        us, ws = zip(*[coords(p, s) for p in targets])
+        need = max((max(us) - min(us)) / (x_hi - x_lo), (max(ws) - min(ws)) / (y_hi - y_lo))
+        s = need * 1.02
+    us, ws = zip(*[coords(p, s) for p in targets])
+    ou = (max(us) + min(us)) / 2 - s * (x_lo + x_hi) / 2
+    ow = (max(ws) + min(ws)) / 2 - s * (y_lo + y_hi) / 2
+    origin = (ou * across[0] + ow * into[0], 0.0, ou * across[1] + ow * into[1])
+    fu, fw = coords(cam["views"]["Start"], s)
+    local = ((fu - ou) / s, (fw - ow) / s, -lift)
+    assert x_lo <= local[0] <= x_hi and y_lo <= local[1] <= y_hi, local
+    return origin, (90, cam["yaw"], 0), r4(s), local, (-(90 - cam["pitch"]), 0, 0)
 
 
 # ---------------------------------------------------------------------------------------
@@ -382,21 +827,28 @@ def build(desc):
             tree = desc.get("chamberTree")
             if tree and os.path.exists(os.path.join(CONTENT, "Trees", tree + ".json")):
                 comps.append({"type": "BehaviorTreeRunner", "Tree": tree, "enabled": False})
+            # The untouched area as one piece: a soil body under a turf top, over the same
+            # ground the locked blocks cover once digging starts.
+            cell = bs - 0.04
+            x_lo, x_hi = -area_len - cell / 2, cell / 2
+            z_lo, z_hi = -2 * half_w - cell / 2, cell / 2
+            slab_children = [slab("Body", x_lo, x_hi, z_lo, z_hi, 0.01, bs - 0.01 - 0.4, "soilSide"),
+                             slab("Top", x_lo, x_hi, z_lo, z_hi, bs - 0.01 - 0.4, bs - 0.01, "turf")]
             areas.append(node(f"Area{n}", position=(x0, y, half_w), components=comps, children=[
-                box("完整土块", (-area_len / 2, bs / 2, -half_w), (area_len + bs, bs, 2 * half_w + bs), "slab"),
+                node("完整土块", children=slab_children),
                 node("Slots", children=slots),
             ]))
             # Chamber water: surface, the step towards the next chamber, and the pieces the
             # lock cycle hides (child paths 2/0/0, and 3/0/0 on the fourth chamber).
             wchildren = [
-                box("Surface", (0, 1.0, 0), (area_len + bs, 0.2, 2 * half_w + bs), "water"),
-                box("SeaUp", (-area_len / 2 - 5, 1.0, 0), (8, 0.2, 2 * half_w), "water"),
+                water_box("Surface", (0, 1.0, 0), (area_len + bs, 0.2, 2 * half_w + bs)),
+                water_box("SeaUp", (-area_len / 2 - 5, 1.0, 0), (8, 0.2, 2 * half_w)),
                 node("Piece", children=[node("Inner", children=[
-                    box("P2", (area_len / 2 + 2, 1.0, 0), (4, 0.2, 2 * half_w), "water")])]),
+                    water_box("P2", (area_len / 2 + 2, 1.0, 0), (4, 0.2, 2 * half_w))])]),
             ]
             if g == 4:
                 wchildren.append(node("Overflow", children=[node("Inner", children=[
-                    box("Obj", (-area_len / 2 - 4, 1.0, 0), (6, 0.2, 2 * half_w), "water")])]))
+                    water_box("Obj", (-area_len / 2 - 4, 1.0, 0), (6, 0.2, 2 * half_w))])]))
             waters.append(node(f"Water{g}", position=(xc, y, 0), components=[{"type": "Water"}],
                                children=wchildren, active=False))
             # Entry gate of chamber g, on the chamber's +x face; doors hinge on the walls.
@@ -406,21 +858,29 @@ def build(desc):
                 box("Leaf", (0, 0, -zsign * (half_w + bs / 2) / 2), (0.6, 4.0, half_w + bs / 2), "wood")])
             gates.append(node(f"Gate{g}", components=[{"type": "Gate"}], active=False, children=[
                 door("LeftDoor", 1, -20), door("RightDoor", -1, 20)]))
-            # Per-area marker, hidden once the area is dug out: survey poles and a flag.
+            # Per-area marker, hidden once the area is dug out: survey poles and a flag, clear of
+            # the drill truck's spots in front of row 0 and of its climb at the far end.
             poles = []
-            for i, (px, pz) in enumerate([(x0 + 2, zc + half_w + 2), (x0 + 2, zc - half_w - 2),
-                                          (x0 - area_len - 2, zc + half_w + 2), (x0 - area_len - 2, zc - half_w - 2)]):
-                poles.append(box(f"Pole{i}", (px, y + 2, pz), (0.3, 4, 0.3), "wood"))
-            poles.append(box("Flag", (x0 + 2.8, y + 3.5, zc + half_w + 2), (1.4, 0.9, 0.1), "flag"))
+            for i, (px, pz) in enumerate([(x0 + 1.55, zc - half_w - 2), (x0 - area_len - 2, zc + half_w + 2),
+                                          (x0 - area_len - 2, zc - half_w - 2)]):
+                poles.append(box(f"Pole{i}", (px, y + 2, pz), (0.3, 4, 0.3), "white"))
+                poles.append(box(f"Band{i}", (px, y + 3.2, pz), (0.34, 0.5, 0.34), "#D9463B"))
+            poles.append(box("Flag", (x0 - area_len - 1.2, y + 3.5, zc + half_w + 2), (1.4, 0.9, 0.1), "flag"))
             area_objs.append(node(f"AreaObj{n}", children=poles))
 
             # Way points of the area (heap, arm, truck) and its chamber (lift points).
-            hx, hz = xc + desc["heap"]["offsetX"], zc + desc["heap"]["offsetZ"]
-            pts.add(f"土块堆存放点{n}", (hx, y, hz))
-            pts.add(f"土块堆交互点{n}", (hx, y, zc + half_w + bs))
-            pts.add(f"土块堆交互点{n}_{n}", (hx - 5, y, zc + half_w + bs))
-            pts.add(f"机械臂定位点{n}", (hx + 3.5, y, hz + 2))
-            pts.add(f"运输车交互点{n}", (hx + 7, y, hz), graph=g + 1)
+            # The heap sits beyond the area's north side at its front (row 0) end: the drill
+            # truck moves in straight lines, and from any drilling spot the way to the heap
+            # then crosses only rows already dug. The arm slides from its spot to the trucks'
+            # loading point (its WorkPos, content/Prefabs/MechanicalArm.json).
+            hp = desc["heap"]
+            at = lambda key: (x0 + hp[key][0], y, zc + hp[key][1])
+            pts.add(f"土块堆存放点{n}", at("storage"))
+            pts.add(f"土块堆交互点{n}", at("unload"))
+            pts.add(f"土块堆交互点{n}_{n}", at("unload2"))
+            pts.add(f"运输车交互点{n}", at("loading"), graph=g + 1)
+            lx, _, lz = at("loading")
+            pts.add(f"机械臂定位点{n}", (lx - hp["armSlideX"], y, lz))
             for side, dz in (("左", 3.5), ("", 0.0), ("右", -3.5)):
                 pts.add(f"闸道{w + 1}{side}升降点{g}", (xc, y + 1.0, zc + dz), graph=GRAPH_SHIPS)
 
@@ -434,21 +894,34 @@ def build(desc):
                               components=[{"type": "WaterWay", "ID": w}, collider],
                               children=areas + [channel, plot, node("Waters", children=waters),
                                                 node("Gates", children=gates)]))
+        # Shown once the waterway's first area is dug into: work lights beyond the far end of each
+        # area, clear of the drill truck's climb.
         wall_parts = []
         for g in range(1, 5):
             x0, y = x0_of(g), heights[g - 1]
             for side in (1, -1):
-                wall_parts.append(box(f"Wall{g}{'L' if side > 0 else 'R'}",
-                                      (x0 - area_len / 2, y + 1.5, zc + side * (half_w + bs / 2 + 0.4)),
-                                      (area_len + bs, 3, 0.6), "rock"))
+                lx, lz = x0 - area_len - 3.5, zc + side * 11
+                tag = f"{g}{'L' if side > 0 else 'R'}"
+                wall_parts += [
+                    box(f"LampPole{tag}", (lx, y + 3, lz), (0.3, 6, 0.3), "steel", shape="Cylinder"),
+                    box(f"LampFoot{tag}", (lx, y + 0.2, lz), (1.0, 0.4, 1.0), "concrete"),
+                    box(f"LampArm{tag}", (lx + 0.6, y + 5.9, lz), (1.4, 0.18, 0.18), "steel"),
+                    node(f"LampHead{tag}", position=(lx + 1.2, y + 5.7, lz),
+                         components=[mesh((0.7, 0.3, 0.5), "lamp", material="Glow")]),
+                ]
         walls.append(node(f"WallObj{w}", children=wall_parts, active=False))
+        # Shown once the group is dug out: the chambers' side walls and the gate towers.
         lock_parts = []
         for g in range(1, 5):
             x0, y = x0_of(g), heights[g - 1]
             for side in (1, -1):
-                lock_parts.append(box(f"Tower{g}{'L' if side > 0 else 'R'}",
-                                      (x0 + bs / 2 + 1, y + 3, zc + side * (half_w + bs / 2 + 1.2)),
+                tag = f"{g}{'L' if side > 0 else 'R'}"
+                lock_parts.append(box(f"Tower{tag}", (x0 + bs / 2 + 1, y + 3, zc + side * (half_w + bs / 2 + 1.2)),
                                       (1.6, 6, 1.6), "steel"))
+                lock_parts.append(box(f"TowerCap{tag}", (x0 + bs / 2 + 1, y + 6.3, zc + side * (half_w + bs / 2 + 1.2)),
+                                      (2.0, 0.6, 2.0), "hazard"))
+                lock_parts.append(box(f"Wall{tag}", (x0 - area_len / 2, y + 1.5, zc + side * (half_w + bs / 2 + 0.4)),
+                                      (area_len + bs, 3, 0.6), "concrete"))
         locks.append(node(f"CanalLock{w}", children=lock_parts, active=False))
 
         # Ships: spawn -> entrance -> chambers 1..4 (middle points chained) -> exit -> vanish.
@@ -475,7 +948,7 @@ def build(desc):
         pts.link(spine[0], f"运输车{g}层瞬移点")
         for w in reversed(range(len(zc_of))):   # south to north
             zc, n = zc_of[w], 4 * w + g
-            j = pts.add(f"L{g}_J{w + 1}", (sx, y, zc + desc["heap"]["offsetZ"]), graph=gr, named=False)
+            j = pts.add(f"L{g}_J{w + 1}", (sx, y, zc + desc["heap"]["loading"][1]), graph=gr, named=False)
             pts.link(j, f"运输车交互点{n}")
             if g == 1 and w == 0:
                 spine.append(pts.add("挖掘交互点1", (sx, y, zc), graph=gr))
@@ -491,12 +964,14 @@ def build(desc):
         pts.chain(spine)
 
     # --- the town: four terraces of building sites and road strips (graph 1) -------------
-    buildings, roads, layouts, town_ground = [], [], {}, []
+    buildings, roads, layouts, town_ground, town_lots = [], [], {}, [], {}
     first_id = town["firstId"]
     next_id = first_id
     bno = 0
     scale = desc["buildingScale"]
-    root_y = 0.48
+    # The building's cube layers start on the ground: the lowest storey's cubes (1.5 units at
+    # the building's scale) stand with their feet on the floor.
+    root_y = 0.15
     lot = town["lotPitch"]
     z_lo, z_hi = town["z"]
     road_rows, road_cols = town["roadSize"]
@@ -510,19 +985,21 @@ def build(desc):
         north = pts.add(f"T{t}_N", (xs, y, z_hi), graph=GRAPH_TOWN, named=False)
         pts.link(twin, north)
         street = [north]
-        town_ground.append(ground(f"Terrace{t}", xs - 15, xs + 15, y, z_lo - 5, lane_z + 3, "grass"))
-        town_ground.append(box(f"Street{t}", (xs, y + 0.02, (z_lo + lane_z) / 2), (7.5, 0.04, lane_z - z_lo), "road"))
+        town_lots[t] = []
         for k in range(pieces):
             z_top = z_hi - piece_len * k
             rid = next_id
             next_id += 1
-            # A road strip: Size.x rows along +z, Size.y columns along -x, 1.25 apart.
-            rpos = (xs + (road_cols * 1.25) / 2 - 0.625, y + 0.05, z_top - piece_len + 0.625)
+            # A road strip: Size.x rows along +z, Size.y columns along -x, 1.25 apart. It lies
+            # ROAD_SINK below the street, so the cubes laid while it is built stay under the
+            # trucks' wheels with only their tops showing; the stop is raised by as much, so it
+            # stays on the street.
+            rpos = (xs + (road_cols * 1.25) / 2 - 0.625, y - ROAD_SINK, z_top - piece_len + 0.625)
             roads.append(node(f"Road{rid}", position=rpos, components=[
                 {"type": "Road", "_id": rid, "Size": vec(road_rows, road_cols),
-                 "CarPos": [vec(xs - rpos[0], 0, z_top - lot / 2 - rpos[2])]},
-            ], children=[box("Model", (-(road_cols - 1) * 1.25 / 2, 0.05, (road_rows - 1) * 1.25 / 2),
-                             (road_cols * 1.25, 0.1, piece_len), "road")]))
+                 "CarPos": [vec(xs - rpos[0], ROAD_SINK, z_top - lot / 2 - rpos[2])]},
+            ], children=[node("Model", position=(-(road_cols - 1) * 1.25 / 2, ROAD_SINK, (road_rows - 1) * 1.25 / 2),
+                              children=road_surface(road_cols * 1.25, piece_len))]))
             for lz in (z_top - lot / 2, z_top - 3 * lot / 2):
                 c = pts.add(f"T{t}_S{int(lz)}", (xs, y, lz), graph=GRAPH_TOWN, named=False)
                 street.append(c)
@@ -534,6 +1011,7 @@ def build(desc):
                     kind, layout = building_layout(name, bno)
                     layouts[name] = layout
                     bx = xs + side * town["lotOffsetX"]
+                    town_lots[t].append((bx, lz) + footprint(layout))
                     stop = pts.add(f"T{t}_Stop{bno}", (xs + side * 2.5, y, lz), graph=GRAPH_TOWN, named=False)
                     pts.link(c, stop)
                     top = max(cb["ZPos"] for cb in layout["Cubes"]) + 1
@@ -550,28 +1028,10 @@ def build(desc):
         pts.chain(street)
         if prev_south:       # ramps join the terraces at their south ends
             pts.link(prev_south, south)
-            town_ground.append(box(f"Ramp{t}", ((xs + town["streetX"][t - 2]) / 2, (y + heights[t - 2]) / 2, z_lo - 2),
-                                   (30, 1, 5), "road"))
         prev_south = south
 
-    # --- terrain: quarry terraces, sea floor, bridges -----------------------------------
-    terrain = []
-    for g in range(1, 5):
-        hi = x0_of(g) + lr["spineOffsetX"] + 1.75
-        lo = x0_of(g + 1) + lr["spineOffsetX"] + 1.75 if g < 4 else x0_of(4) - area_len - 14
-        terrain.append(ground(f"Terrace{g}", lo, hi, heights[g - 1], -108, lr["laneZ"][g - 1] + 3,
-                              "grass" if g % 2 else "cliff"))
-        sx, y, lane_z = spine_x(g), heights[g - 1], lr["laneZ"][g - 1]
-        street = town["streetX"][g - 1]
-        terrain.append(box(f"Bridge{g}", ((sx + street) / 2, y - 0.5, lane_z), (street - sx, 1, 6), "road"))
-        for i, px in enumerate(range(int(sx) + 20, int(street) - 10, 30)):
-            terrain.append(box(f"Pier{g}_{i}", (px, (y - 1) / 2, lane_z), (2, y - 1, 2), "rock"))
-        terrain.append(box(f"Tunnel{g}", (sx - 3, y + 3, lr["southZ"] - 6), (7, 6, 3), "rock"))
-    terrain.append(ground("SeaFloor", sea["x"][0], sea["x"][1] + 10, 0.5, sea["z"][0] - 10, sea["z"][1] + 8, "sand",
-                          y_bottom=-1))
-    terrain.append(ground("MuseumGround", -20, 175, 10, -300, -108, "grass"))
-    terrain.append(ground("ShipExitGround", desc["shipExit"]["vanish"][0] - 10, x0_of(4) - area_len - 14,
-                          heights[3] - 0.5, -110, 110, "grass"))
+    terrain = quarry_terrain(desc, x0_of, spine_x)
+    town_ground += town_terrain(desc, town_lots)
 
     # --- the museum (graph 6) -----------------------------------------------------------
     mus = desc["museum"]
@@ -579,15 +1039,15 @@ def build(desc):
     mw, md = mus["size"]
     museum_children = [
         box("Floor", (mcx, my + 0.1, mcz), (mw, 0.2, md), "plinth"),
-        box("WallW", (mcx - mw / 2, my + 2, mcz), (1, 4, md), "wall"),
-        box("WallN", (mcx, my + 2, mcz + md / 2), (mw, 4, 1), "wall"),
-        box("WallS", (mcx, my + 2, mcz - md / 2), (mw, 4, 1), "wall"),
+        box("WallW", (mcx - mw / 2, my + 2.1, mcz), (1, 3.8, md), "wall"),
+        box("WallN", (mcx, my + 2.1, mcz + md / 2), (mw, 3.8, 1), "wall"),
+        box("WallS", (mcx, my + 2.1, mcz - md / 2), (mw, 3.8, 1), "wall"),
     ]
     door_z = -150
     north_z, south_z = mcz + md / 2, mcz - md / 2
     museum_children += [  # the east wall, with the door facing the bus stop
-        box("WallE1", (mcx + mw / 2, my + 2, (north_z + door_z + 6) / 2), (1, 4, north_z - door_z - 6), "wall"),
-        box("WallE2", (mcx + mw / 2, my + 2, (south_z + door_z - 6) / 2), (1, 4, door_z - 6 - south_z), "wall"),
+        box("WallE1", (mcx + mw / 2, my + 2.1, (north_z + door_z + 6) / 2), (1, 3.8, north_z - door_z - 6), "wall"),
+        box("WallE2", (mcx + mw / 2, my + 2.1, (south_z + door_z - 6) / 2), (1, 3.8, door_z - 6 - south_z), "wall"),
     ]
     aisle_x = (mus["boothColumnsX"][0] + mus["boothColumnsX"][1]) / 2
     aisle_z = sorted(set([mcz + md / 2 - 5, mcz - md / 2 + 5, door_z] + mus["boothRowsZ"]), reverse=True)
@@ -660,7 +1120,7 @@ def build(desc):
             box("Fan1", (-4, 6, 6.2), (3, 3, 0.3), "steel", shape="Cylinder", rotation=(90, 0, 0)),
             box("Fan2", (2, 6, 6.2), (3, 3, 0.3), "steel", shape="Cylinder", rotation=(90, 0, 0)),
             box("WaterValve", (-8.4, 3, 0), (2, 0.3, 2), "flag", shape="Cylinder", rotation=(0, 0, 90)),
-            box("Water", (-10, 0.3, 0), (4, 0.2, 3), "water", active=False),
+            water_box("Water", (-10, 0.3, 0), (4, 0.2, 3), active=False),
             node("WaterVFX", position=(-9, 2, 0), scale=0, components=[
                 {"type": "ParticleEffect", "Duration": 1.5, "Loop": True, "Color": "#9CC9E6"}]),
         ]),
@@ -671,14 +1131,19 @@ def build(desc):
     # The arm's model, clips and claw rocks are the prefab "MechanicalArm" (content/Prefabs).
     arm = node("MechanicalArm", position=(ax, ay, az))
     arm["prefab"] = "MechanicalArm"
-    sea_obj = node("Sea", position=((sea["x"][0] + sea["x"][1]) / 2, sea["rootY"], (sea["z"][0] + sea["z"][1]) / 2),
-                   children=[box("SeaObj", (0, -8, 0), (sea["x"][1] - sea["x"][0], 0.4, sea["z"][1] - sea["z"][0]),
-                                 "water", active=False)])
+    # The raised sea fills the bay between the quarry's lowest terrace and the town.
+    sea_root = ((sea["x"][0] + sea["x"][1]) / 2, sea["rootY"], (sea["z"][0] + sea["z"][1]) / 2)
+    bay_x = (x0_of(1) + lr["spineOffsetX"] + 1.75, town["streetX"][0] - 15)
+    bay_z = (-110, 101)
+    sea_obj = node("Sea", position=sea_root, children=[
+        water_box("SeaObj", ((bay_x[0] + bay_x[1]) / 2 - sea_root[0], -8, (bay_z[0] + bay_z[1]) / 2 - sea_root[2]),
+                  (bay_x[1] - bay_x[0], 0.4, bay_z[1] - bay_z[0]), active=False)])
+    views = node("Views", children=[node(name, position=p) for name, p in desc["camera"]["views"].items()])
     cam = desc["camera"]
-    rig = cam["rig"]
+    rig_pos, rig_rot, rig_scale, cam_local, cam_tilt = camera_rig(cam, reach_points(buildings, roads, pts, desc))
     cameras = node("Cameras", children=[
-        node("MapCameraRig", position=rig["position"], rotation=rig["rotation"], scale=rig["scale"], children=[
-            tagged(node("MainCamera", position=cam["mainCameraLocal"], rotation=cam["mainCameraTilt"], components=[
+        node("MapCameraRig", position=rig_pos, rotation=rig_rot, scale=rig_scale, children=[
+            tagged(node("MainCamera", position=cam_local, rotation=cam_tilt, components=[
                 {"type": "Camera", "orthographic": True, "orthographicSize": cam["size"], "nearClip": 1,
                  "farClip": 2000},
                 {"type": "TouchCamera", "minOrthographicSize": cam["zoom"][0],
@@ -715,6 +1180,7 @@ def build(desc):
         node("Museum", children=museum_children),
         pts.build(),
         cameras,
+        views,
     ])
     return root, layouts
 

@@ -52,6 +52,10 @@ Starts the game in a window when a display is available, otherwise headless.
                      to FILE (PNG); needs no display
   --size WxH         the window's size in points (default: a portrait window
                      that fits the screen; 540x960 offscreen)
+  --view V           point the map camera at V: X,Y,Z in world units, a
+                     named view of the map (Start, Dig, Quarry, Sea, Town) or
+                     an object's name (DrillTruck, MechanicalArm)
+  --zoom S           the map camera's orthographic size (default: the map's)
   --panel NAME       once the main screen is up, close every panel and open
                      NAME with its sample data, to look at its layout (no
                      tutorial; a fresh save in memory unless --save is given).
@@ -88,6 +92,8 @@ struct Options {
     std::string screenshot;
     std::string panel;
     int width = 0, height = 0;
+    std::string view;
+    std::optional<double> zoom;
     bool verbose = false;
     bool help = false;
 };
@@ -143,6 +149,15 @@ std::string Parse(int argc, char** argv, Options& o) {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a file name";
             o.screenshot = v;
+        } else if (a == "--zoom") {
+            const char* v = value(a.c_str());
+            double d;
+            if (!v || !ParseNumber(v, 10000, d) || !(d > 0)) return a + " needs a size above 0, up to 10000";
+            o.zoom = d;
+        } else if (a == "--view") {
+            const char* v = value(a.c_str());
+            if (!v || !*v) return a + " needs a view name or X,Y,Z";
+            o.view = v;
         } else if (a == "--panel") {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a panel name";
@@ -335,6 +350,8 @@ int main(int argc, char** argv) {
         desktop.speed = o.speed;
         desktop.screenshot = o.screenshot;
         desktop.size = {o.width, o.height};
+        desktop.view = o.view;
+        if (o.zoom) desktop.zoom = static_cast<float>(*o.zoom);
         desktop.failure = [&session] { return session.Failure(); };
         status = engine::RunDesktop(session.GetEngine(), desktop);
         if (status == 0 && !o.screenshot.empty())

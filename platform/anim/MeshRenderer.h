@@ -35,7 +35,8 @@
 
 namespace engine {
 
-#define ENGINE_PRIMITIVE_SHAPE(X) X(Cube, 0) X(Sphere, 1) X(Cylinder, 2) X(Plane, 3) X(Capsule, 4)
+#define ENGINE_PRIMITIVE_SHAPE(X) \
+    X(Cube, 0) X(Sphere, 1) X(Cylinder, 2) X(Plane, 3) X(Capsule, 4) X(Cone, 5) X(Wedge, 6)
 ENGINE_ENUM(PrimitiveShape, int, ENGINE_PRIMITIVE_SHAPE)
 
 struct Material {

@@ -63,6 +63,40 @@ glm::vec2 TouchCamera::PanPosition() const {
     return {p.x, p.y};
 }
 
+bool TouchCamera::CentreOn(const glm::vec3& world, bool* clamped) {
+    if (clamped) *clamped = false;
+    // The camera moves in its parent's x-y plane at a fixed local z: solve
+    // origin + x ax + y ay + z az + s forward = world for x, y and s.
+    Transform& t = GetTransform();
+    glm::vec3 ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1}, origin{0.0f};
+    if (const Transform* parent = t.Parent()) {
+        const glm::mat4& m = parent->LocalToWorld();
+        ax = glm::vec3(m[0]);
+        ay = glm::vec3(m[1]);
+        az = glm::vec3(m[2]);
+        origin = glm::vec3(m[3]);
+    }
+    glm::vec3 local = t.LocalPosition();
+    glm::mat3 system(ax, ay, t.Forward());
+    float det = glm::determinant(system);
+    if (!std::isfinite(det) || std::abs(det) < 1e-6f * glm::length(ax) * glm::length(ay)) return false;
+    glm::vec3 solved = glm::inverse(system) * (world - origin - local.z * az);
+    if (!std::isfinite(solved.x) || !std::isfinite(solved.y)) return false;
+    glm::vec2 lo = glm::min(panMin, panMax), hi = glm::max(panMin, panMax);
+    glm::vec2 inside = glm::clamp(glm::vec2(solved), lo, hi);
+    if (clamped) *clamped = inside != glm::vec2(solved);
+    StopFling();
+    t.SetLocalPosition({inside, local.z});
+    return true;
+}
+
+glm::vec3 TouchCamera::ViewCentre(float height) const {
+    const Transform& t = GetTransform();
+    glm::vec3 eye = t.Position(), f = t.Forward();
+    if (std::abs(f.y) < 1e-6f) return eye;
+    return eye + f * ((height - eye.y) / f.y);
+}
+
 bool TouchCamera::Clamp() {
     bool moved = false;
     if (Camera* camera = GetCamera()) {

@@ -63,6 +63,14 @@ class TouchCamera final : public Component {
 
     // The panned coordinates: the object's local x and y.
     glm::vec2 PanPosition() const;
+    // Pans (within the rectangle, whether or not the controller is enabled)
+    // so that the middle of the view falls on `world`; returns false, moving
+    // nothing, when the pan plane is seen edge-on. `clamped`, when given,
+    // tells whether the rectangle stopped the camera short of the point.
+    bool CentreOn(const glm::vec3& world, bool* clamped = nullptr);
+    // Where the middle of the view meets the horizontal plane at `height`
+    // (the camera's own position when it looks parallel to that plane).
+    glm::vec3 ViewCentre(float height) const;
 
     Camera* GetCamera() const { return GetComponent<Camera>(); }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -94,18 +96,28 @@ bool DesktopWindow::Open(const DesktopOptions& options, std::string& error) {
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
 
     // OpenGL 3.3 core first; an OpenGL ES 3.0 context serves as well.
+    // Each with four samples a pixel first (smooth edges), then without.
     struct Attempt {
-        int profile, major, minor;
+        int profile, major, minor, samples;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 4},
+                                {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
+                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 4},
+                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0}};
     std::string failures;
     for (const Attempt& a : attempts) {
+        // A hidden window is drawn into offscreen targets with their own samples; its own
+        // buffers need none (and the software driver keeps multisampled ones after the
+        // context is gone).
+        if (options.hidden && a.samples > 0) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.x, size.y, flags);
         if (!window_) {
@@ -300,7 +312,7 @@ bool DesktopWindow::Screenshot(Engine& engine, const std::string& path, std::str
         return false;
     }
     renderer_->Draw(*frame_, size);
-    std::vector<unsigned char> pixels = GlRenderer::ReadPixels(size);
+    std::vector<unsigned char> pixels = renderer_->ReadOffscreen();
     renderer_->EndOffscreen();
     if (!stbi_write_png(path.c_str(), size.x, size.y, 4, pixels.data(), size.x * 4)) {
         error = Cat("could not write \"", path, "\"");
@@ -312,6 +324,60 @@ bool DesktopWindow::Screenshot(Engine& engine, const std::string& path, std::str
 void DesktopWindow::ShowError(const std::string& text) {
     if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN)) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window_), text.c_str(), window_);
+}
+
+namespace {
+
+// The deepest active object whose name starts with `name`: a pool keeps its
+// objects ("DrillTruck1") under a holder named like the pool ("DrillTruck").
+GameObject* FindShown(const Scene& scene, std::string_view name) {
+    GameObject* found = nullptr;
+    int foundDepth = -1;
+    std::function<void(GameObject&, int)> walk = [&](GameObject& g, int depth) {
+        if (!g.ActiveInHierarchy()) return;
+        if (g.Name().rfind(name, 0) == 0 && depth > foundDepth) {
+            found = &g;
+            foundDepth = depth;
+        }
+        for (const auto& c : g.Children()) walk(*c, depth + 1);
+    };
+    for (const auto& root : scene.Roots()) walk(*root, 0);
+    return found;
+}
+
+}  // namespace
+
+bool ApplyView(Engine& engine, const std::string& view, std::optional<float> zoom, std::string& error) {
+    Camera* cam = Camera::Main();
+    if (!cam) {
+        error = "no main camera";
+        return false;
+    }
+    if (zoom) cam->orthographicSize = *zoom;
+    if (view.empty()) return true;
+    glm::vec3 at{0.0f};
+    char extra = 0;
+    if (std::sscanf(view.c_str(), "%f,%f,%f%c", &at.x, &at.y, &at.z, &extra) != 3) {
+        GameObject* views = engine.GetScene().FindAnywhere("Views");
+        GameObject* named = views ? views->FindChild(view) : nullptr;
+        if (!named) named = FindShown(engine.GetScene(), view);
+        if (!named || !named->ActiveInHierarchy()) {
+            error = Cat("no view \"", view, "\" (neither X,Y,Z, a child of \"Views\" nor an active object)");
+            return false;
+        }
+        at = named->GetTransform().Position();
+        Log::Info(Cat("view \"", view, "\": ", named->Path(), " at ", at.x, ",", at.y, ",", at.z));
+    }
+    TouchCamera& touch = TouchCamera::Ensure(*cam);
+    bool clamped = false;
+    if (!touch.CentreOn(at, &clamped)) {
+        error = "the camera cannot pan towards the view";
+        return false;
+    }
+    if (clamped)
+        Log::Warning(
+            Cat("view \"", view, "\" lies outside the camera's pan rectangle; shown as near as it goes"));
+    return true;
 }
 
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
@@ -368,6 +434,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
             engine.Step(1.0 / 60.0);
             if (failed()) return 1;
         }
+        if ((!options.view.empty() || options.zoom) && !ApplyView(engine, options.view, options.zoom, error))
+            Log::Warning(Cat("view: ", error));
         if (!window.Screenshot(engine, options.screenshot, error)) {
             Log::Error(Cat("screenshot: ", error));
             return 1;
@@ -377,7 +445,13 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     }
 
     double last = static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency();
+    bool viewPending = !options.view.empty() || options.zoom.has_value();
     while (window.PollEvents() && !done()) {
+        // The map brings its camera some frames in: point it once it is there.
+        if (viewPending && Camera::Main()) {
+            viewPending = false;
+            if (!ApplyView(engine, options.view, options.zoom, error)) Log::Warning(Cat("view: ", error));
+        }
         double now = static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency();
         double real = std::max(now - last, 0.0);
         last = now;

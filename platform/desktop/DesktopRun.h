@@ -36,6 +36,11 @@ struct DesktopOptions {
     std::string screenshot;         // write the last frame here (PNG) and stop
     glm::ivec2 size{0, 0};          // window size in points; 0: a portrait default that fits the display
     bool hidden = false;            // no visible window (tests)
+    // Where the main camera looks once it exists: "X,Y,Z" in world units,
+    // the name of a child of the scene's "Views" object, or of any active
+    // object (the view centres on it). Empty: where the scene put it.
+    std::string view;
+    std::optional<float> zoom;  // the main camera's orthographic size, unclamped
     std::string title = "Quarry";
     // Asked after every frame: why the game cannot go on (its start-up
     // failed; the reason is in the log too), or empty. The run then ends with
@@ -92,6 +97,10 @@ private:
     CameraGestures gestures_;
     Ref<Camera> controlled_;
 };
+
+// Points the current main camera as `view` and `zoom` say (see DesktopOptions);
+// false, with the reason, when the view names nothing or there is no camera.
+bool ApplyView(Engine& engine, const std::string& view, std::optional<float> zoom, std::string& error);
 
 // Returns 0; 1 when the game cannot continue, or the screenshot could not be
 // written or was interrupted (a quit request, Ctrl-C) before its frame; or

@@ -58,6 +58,7 @@ void FrameBuilder::Build(Engine& engine, glm::ivec2 pixels) {
     // The target is the screen: cameras' aspect and the canvas follow it.
     if (Screen::Size() != glm::vec2(pixels)) Screen::SetSize(glm::vec2(pixels));
     ChooseCamera(engine, pixels);
+    time_ = engine.GetClock().unscaledTime;
     batches_.Update(engine.GetScene());
     PaintInterface(pixels);
 }

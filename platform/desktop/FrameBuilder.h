@@ -35,6 +35,9 @@ public:
     glm::vec3 CameraForward() const { return cameraForward_; }
     glm::vec4 ClearColour() const { return clear_; }
     bool HasCamera() const { return hasCamera_; }
+    // Seconds of real time the engine has run, for surfaces that move on
+    // their own (water).
+    double Time() const { return time_; }
     // The camera the frame is drawn with (Camera::Main(), remembered while it
     // stays the enabled "MainCamera"-tagged one), or none.
     Camera* CurrentCamera();
@@ -59,6 +62,7 @@ private:
     glm::vec3 cameraForward_{0, 0, 1};
     glm::vec4 clear_{0.53f, 0.74f, 0.86f, 1.0f};
     bool hasCamera_ = false;
+    double time_ = 0.0;
     bool warnedNoCamera_ = false;
     Ref<Camera> camera_;
 };

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/core/Log.h"
@@ -25,6 +27,7 @@ layout(location = 6) in vec4 iColour;
 layout(location = 7) in vec4 iEmissive;
 uniform mat4 uViewProj;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec4 vColour;
 out vec4 vEmissive;
 void main() {
@@ -32,28 +35,61 @@ void main() {
     // Normals through a rotation-and-scale matrix: divide by the squared scales.
     vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
     vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-12)));
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
     vColour = iColour;
     vEmissive = iEmissive;
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    gl_Position = uViewProj * world;
 }
 )";
 
+// Soft sunlight: a warm sun from high in the south, a sky-to-ground
+// ambient that lights faces turned away from it, a highlight for smooth
+// materials, and a slight darkening of what lies low (the quarry's floor and
+// its lower terraces) so the pit reads as deep. Smooth transparent surfaces
+// are water: their normal ripples with time.
 const char* kMeshFragment = R"(
 precision mediump float;
 in vec3 vNormal;
+in vec3 vWorld;
 in vec4 vColour;
 in vec4 vEmissive;
 uniform vec3 uLightDir;
+uniform vec3 uViewDir;
 uniform float uTwoSided;
+uniform float uTime;
 layout(location = 0) out vec4 fragColour;
 void main() {
     vec3 n = normalize(vNormal);
-    if (uTwoSided > 0.5 && !gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // A two-sided surface is lit on the side the camera sees. (Not gl_FrontFacing: the
+    // view mirrors the world, which turns the winding round.)
+    if (uTwoSided > 0.5 && dot(n, uViewDir) > 0.0) n = -n;
+    float shine = clamp(-vEmissive.w, 0.0, 1.0);
+    float water = vColour.a < 0.99 && shine > 0.8 && n.y > 0.5 ? 1.0 : 0.0;
+    float crest = 0.0;
+    if (water > 0.5) {
+        vec2 p = vWorld.xz;
+        vec2 wave = vec2(sin(p.x * 0.9 + uTime * 1.7) + sin(p.y * 0.55 - uTime * 1.1 + p.x * 0.3),
+                         cos(p.y * 0.8 + uTime * 1.3) + sin(p.x * 0.45 + p.y * 0.35 + uTime * 0.9));
+        n = normalize(n + vec3(wave.x, 0.0, wave.y) * 0.07);
+        // Where two wave trains meet, a glint of light on the crest.
+        crest = smoothstep(1.1, 1.9, wave.x + wave.y) * 0.5 + smoothstep(-1.9, -1.1, -(wave.x - wave.y)) * 0.2;
+    }
+    vec3 toSun = -uLightDir;
+    float diffuse = max(dot(n, toSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColour.rgb * (0.32 + 0.18 * sky + 0.6 * diffuse);
+    vec3 ambient = mix(vec3(0.38, 0.36, 0.35), vec3(0.52, 0.55, 0.62), sky);
+    vec3 sun = vec3(0.72, 0.68, 0.60);
+    float low = mix(0.86, 1.0, clamp(vWorld.y / 90.0, 0.0, 1.0));
+    vec3 lit = vColour.rgb * (ambient + sun * diffuse) * low;
+    vec3 halfway = normalize(toSun - uViewDir);
+    float highlight = pow(max(dot(n, halfway), 0.0), mix(6.0, 80.0, shine)) * shine * shine;
+    lit += vec3(0.9, 0.88, 0.8) * highlight * (0.35 + 0.65 * water);
+    lit += vec3(0.55, 0.75, 0.85) * crest * 0.35;
     vec3 rgb = vEmissive.w > 0.5 ? vColour.rgb : lit;
-    fragColour = vec4(rgb + vEmissive.rgb, vColour.a);
+    float alpha = vColour.a;
+    if (water > 0.5) alpha = min(1.0, alpha + highlight * 0.5 + crest * 0.15);
+    fragColour = vec4(rgb + vEmissive.rgb, alpha);
 }
 )";
 
@@ -135,7 +171,7 @@ void* Offset(size_t bytes) {
 
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
-    EndOffscreen();
+    if (fbo_) EndOffscreen();
     glDeleteProgram(meshProgram_);
     glDeleteProgram(uiProgram_);
     for (auto& m : meshes_) {
@@ -167,10 +203,12 @@ bool GlRenderer::Init(std::string& error) {
     uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
     uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
     uTwoSided_ = glGetUniformLocation(meshProgram_, "uTwoSided");
+    uViewDir_ = glGetUniformLocation(meshProgram_, "uViewDir");
+    uTime_ = glGetUniformLocation(meshProgram_, "uTime");
     uUiProj_ = glGetUniformLocation(uiProgram_, "uProj");
     uUiTex_ = glGetUniformLocation(uiProgram_, "uTex");
 
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < EnumCount<PrimitiveShape>(); ++s) {
         MeshData data = MakePrimitive(static_cast<PrimitiveShape>(s));
         ShapeMesh& m = meshes_[s];
         glGenBuffers(1, &m.vbo);
@@ -234,8 +272,14 @@ void GlRenderer::DrawMeshes(FrameBuilder& frame) {
     glUseProgram(meshProgram_);
     glm::mat4 vp = frame.ViewProjection();
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &vp[0][0]);
-    glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
+    // The sun stands high in the south-south-east: tops are brightest, then
+    // the faces turned south, then those turned east.
+    glm::vec3 light = glm::normalize(glm::vec3(-0.3f, -1.0f, 0.6f));
     glUniform3fv(uLightDir_, 1, &light[0]);
+    glm::vec3 view = glm::normalize(frame.CameraForward());
+    glUniform3fv(uViewDir_, 1, &view[0]);
+    // Wrapped so that mediump floats on ES keep their precision.
+    glUniform1f(uTime_, static_cast<float>(std::fmod(frame.Time(), 600.0)));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // scaled (even mirrored) shapes and planes seen from below stay whole
@@ -396,28 +440,65 @@ void GlRenderer::DrawInterface(FrameBuilder& frame, glm::ivec2 pixels) {
 
 bool GlRenderer::BeginOffscreen(glm::ivec2 pixels) {
     EndOffscreen();
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glGenRenderbuffers(1, &fboColour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, fboColour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColour_);
-    glGenRenderbuffers(1, &fboDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixels.x, pixels.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Four samples a pixel where the driver has them: edges come out smooth.
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::min(4, static_cast<int>(most));
+    auto target = [&](unsigned& fbo, unsigned& colour, unsigned& depth, int samples) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, pixels.x, pixels.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        if (depth != ~0u) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, pixels.x,
+                                             pixels.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    bool ok = true;
+    if (samples_ > 1) {
+        unsigned none = ~0u;
+        ok = target(resolveFbo_, resolveColour_, none, 0);
+        if (ok) ok = target(fbo_, fboColour_, fboDepth_, samples_);
+        if (!ok) {  // no multisampled target: draw straight into a plain one
+            EndOffscreen();
+            samples_ = 0;
+        }
+    }
+    if (samples_ <= 1) {
+        samples_ = 0;
+        ok = target(fbo_, fboColour_, fboDepth_, 0);
+    }
     if (!ok) EndOffscreen();
+    offscreenSize_ = pixels;
     return ok;
 }
 
+std::vector<unsigned char> GlRenderer::ReadOffscreen() {
+    if (resolveFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, offscreenSize_.x, offscreenSize_.y, 0, 0, offscreenSize_.x, offscreenSize_.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    }
+    std::vector<unsigned char> pixels = ReadPixels(offscreenSize_);
+    if (resolveFbo_) glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return pixels;
+}
+
 void GlRenderer::EndOffscreen() {
-    if (!fbo_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(1, &fboColour_);
-    glDeleteRenderbuffers(1, &fboDepth_);
-    fbo_ = fboColour_ = fboDepth_ = 0;
+    for (unsigned* f : {&fbo_, &resolveFbo_})
+        if (*f) glDeleteFramebuffers(1, f);
+    for (unsigned* r : {&fboColour_, &fboDepth_, &resolveColour_})
+        if (*r) glDeleteRenderbuffers(1, r);
+    fbo_ = fboColour_ = fboDepth_ = resolveFbo_ = resolveColour_ = 0;
 }
 
 std::vector<unsigned char> GlRenderer::ReadPixels(glm::ivec2 pixels) {

@@ -15,7 +15,8 @@ MeshInstance InstanceOf(const MeshRenderer& r) {
     m.model = r.ShapeMatrix();
     m.color = r.DrawColor();
     const Material* mat = r.GetMaterial();
-    m.emissive = glm::vec4(glm::vec3(r.Emissive()), mat && mat->unlit ? 1.0f : 0.0f);
+    float shine = mat ? -std::clamp(mat->smoothness, 0.0f, 1.0f) : 0.0f;
+    m.emissive = glm::vec4(glm::vec3(r.Emissive()), mat && mat->unlit ? 1.0f : shine);
     return m;
 }
 

@@ -28,7 +28,9 @@ namespace engine {
 struct MeshInstance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 emissive;  // rgb; w = 1 for unlit materials
+    // rgb; w = 1 for unlit materials, else minus the material's smoothness
+    // (0 to -1), which sets the painter's highlight.
+    glm::vec4 emissive;
 };
 static_assert(sizeof(MeshInstance) == 24 * sizeof(float));
 
@@ -49,7 +51,7 @@ struct MeshBatch {
 
 class MeshBatches {
 public:
-    static constexpr size_t kBatchCount = 10;  // 5 shapes x opaque / transparent
+    static constexpr size_t kBatchCount = 2 * EnumCount<PrimitiveShape>();  // shapes x opaque / transparent
 
     MeshBatches();
 

@@ -125,6 +125,36 @@ MeshData Capsule() {
     return std::move(b.mesh);
 }
 
+MeshData Cone() {
+    Builder b;
+    // The side's normal leans out by the slope: (radial 1, up 0.5) for a
+    // radius of 0.5 over a height of 1. The apex ring gives one normal per
+    // segment, so the point stays sharp.
+    glm::vec2 n{1.0f, 0.5f};
+    b.Lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n}, 20);
+    b.Disc(-0.5f, 0.5f, -1.0f, 20);
+    return std::move(b.mesh);
+}
+
+MeshData Wedge() {
+    Builder b;
+    const glm::vec3 bl{-0.5f, -0.5f, -0.5f}, br{0.5f, -0.5f, -0.5f};  // the front bottom edge
+    const glm::vec3 kl{-0.5f, -0.5f, 0.5f}, kr{0.5f, -0.5f, 0.5f};    // the back bottom edge
+    const glm::vec3 tl{-0.5f, 0.5f, 0.5f}, tr{0.5f, 0.5f, 0.5f};      // the top (back) edge
+    auto quad = [&](glm::vec3 a, glm::vec3 c, glm::vec3 d, glm::vec3 e, glm::vec3 n) {
+        b.Quad(b.Vertex(a, n), b.Vertex(c, n), b.Vertex(d, n), b.Vertex(e, n));
+    };
+    auto tri = [&](glm::vec3 a, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+        b.Triangle(b.Vertex(a, n), b.Vertex(c, n), b.Vertex(d, n));
+    };
+    quad(bl, br, kr, kl, {0, -1, 0});
+    quad(kl, kr, tr, tl, {0, 0, 1});
+    quad(bl, br, tr, tl, {0, 1, -1});
+    tri(bl, kl, tl, {-1, 0, 0});
+    tri(br, kr, tr, {1, 0, 0});
+    return std::move(b.mesh);
+}
+
 MeshData Plane() {
     Builder b;
     glm::vec3 n{0, 1, 0};
@@ -148,6 +178,10 @@ MeshData MakePrimitive(PrimitiveShape shape) {
             return Plane();
         case PrimitiveShape::Capsule:
             return Capsule();
+        case PrimitiveShape::Cone:
+            return Cone();
+        case PrimitiveShape::Wedge:
+            return Wedge();
     }
     return Cube();
 }

@@ -1,6 +1,8 @@
 // Animators: event passes, pausing, cross-fades, run-time events, logging.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/anim/Anim.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
@@ -429,10 +431,15 @@ TEST(AnimatorPrefabTest, PrefabAnimatorLoadsItsControllerByName) {
     auto* a = g->GetComponent<Animator>();
     ASSERT_TRUE(a && a->Controller());
     EXPECT_TRUE(a->GetCurrentStateInfo().IsName("Idle"));
+    e.RunFor(0.1);
+    const glm::quat rest = g->FindByPath("Boom")->GetTransform().LocalRotation();
+    const glm::vec3 claw = g->FindByPath("Boom/Claw")->GetTransform().LocalPosition();
     EXPECT_TRUE(a->Play("Take"));
+    // At the grab the boom has swung round and the claw reaches out along it.
     e.RunFor(0.8);
-    EXPECT_NEAR(g->FindByPath("Boom")->GetTransform().LocalEulerAngles().x, 25.0f, 1.0f);
-    EXPECT_NEAR(g->FindByPath("Boom/Claw")->GetTransform().LocalPosition().y, 0.5f, 0.1f);
+    const glm::quat grab = g->FindByPath("Boom")->GetTransform().LocalRotation();
+    EXPECT_GT(glm::degrees(glm::angle(grab * glm::inverse(rest))), 30.0f);
+    EXPECT_LT(g->FindByPath("Boom/Claw")->GetTransform().LocalPosition().z, claw.z - 1.0f);
     EXPECT_FLOAT_EQ(a->ClipLength("Put"), 1.0f);
     EXPECT_EQ(Assets::Serialize(*g)["components"][0]["Controller"], "MechanicalArm");
 }

@@ -34,7 +34,11 @@ TEST(Primitives, EveryShapeFillsItsUnitBoxAndFacesOutwards) {
         EXPECT_NEAR(hi.z, 0.5f, 1e-3);
         // Counter-clockwise seen from outside: each face's winding normal
         // agrees with its vertices' normals, and for closed shapes points
-        // away from the centre.
+        // away from the inside (the vertices' mean lies inside a convex shape;
+        // the wedge's middle lies on its slope, so not the origin).
+        glm::vec3 inside(0.0f);
+        for (const auto& v : m.vertices) inside += v.position;
+        inside /= static_cast<float>(m.vertices.size());
         for (size_t i = 0; i < m.indices.size(); i += 3) {
             const auto& a = m.vertices[m.indices[i]];
             const auto& b = m.vertices[m.indices[i + 1]];
@@ -43,7 +47,7 @@ TEST(Primitives, EveryShapeFillsItsUnitBoxAndFacesOutwards) {
             ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << i / 3;
             if (shape != PrimitiveShape::Plane) {
                 glm::vec3 centre = (a.position + b.position + c.position) / 3.0f;
-                ASSERT_GT(glm::dot(face, centre), 0.0f) << "triangle " << i / 3;
+                ASSERT_GT(glm::dot(face, centre - inside), 0.0f) << "triangle " << i / 3;
             }
         }
     }

@@ -221,6 +221,13 @@ void Area::ChangeAreaObjs() {
                                          EventArgs{m_Record.GroupId, WaterWayGroup});
             break;
     }
+    // The slab goes when digging starts; the locked blocks under it must then show
+    // their pillars, or the area would stand empty while it is dug.
+    if (AreaState != m_BlocksShownFor) {
+        m_BlocksShownFor = AreaState;
+        for (const auto& ref : blocks)
+            if (::Block* b = ref.Get()) b->RefreshState();
+    }
 }
 
 void Area::SetData() {

@@ -83,6 +83,9 @@ class Area : public SceneComponent_Ex {
 
 private:
     ::MyAreaData m_Record;  // the storage MyAreaData points at
+    // The state the blocks last showed themselves for: a locked block shows its
+    // pillar only while the area is under way, so they look again when it changes.
+    AREASTATE m_BlocksShownFor = AREASTATE::未开始;
     void AfterBlocksPlaced();
     void AfterOneSecond();
 };
