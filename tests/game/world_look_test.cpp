@@ -352,7 +352,8 @@ TEST_F(WorldLook, TheCameraStartsOnTheDigAndReachesEverythingToTap) {
 
     auto onScreen = [&](glm::vec3 p, const char* what) {
         glm::vec3 s = cam->WorldToScreenPoint(p);
-        EXPECT_TRUE(s.x > 10 && s.x < 530 && s.y > 10 && s.y < 950)
+        // Clear of the edges and of the counters along the top of the main screen.
+        EXPECT_TRUE(s.x > 10 && s.x < 530 && s.y > 40 && s.y < 960 - 90)
             << what << " at " << p.x << "," << p.y << "," << p.z << " is off the screen at " << s.x << ","
             << s.y;
     };
