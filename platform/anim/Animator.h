@@ -185,6 +185,7 @@ class ParticleEffect;
 class AnimationSystem final : public System {
 public:
     void Update() override;
+    SystemOrder Order() const override { return SystemOrder::Animation; }
     void Add(Animator* a);
     void Remove(Animator* a);
     void Add(ParticleEffect* p);

@@ -220,6 +220,7 @@ private:
 class BehaviorTreeSystem final : public System {
 public:
     void Update() override;
+    SystemOrder Order() const override { return SystemOrder::BehaviorTrees; }
     std::shared_ptr<const BehaviorTreeAsset> Load(std::string_view name);
     size_t RunnerCount() const { return runners_.size(); }
 

@@ -44,6 +44,7 @@ public:
         int framesLeft;
         std::function<void(bool, AssetPtr)> done;
     };
+    SystemOrder Order() const override { return SystemOrder::AsyncLoads; }
     void Update() override {
         if (jobs_.empty()) return;
         std::vector<Job> due;

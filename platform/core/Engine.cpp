@@ -120,7 +120,7 @@ Engine::Engine() {
 Engine::~Engine() {
     scene_.Clear();
     routines_.clear();
-    for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
+    for (auto it = systemsCreated_.rbegin(); it != systemsCreated_.rend(); ++it) {
         for (auto& [type, sys] : systems_)
             if (sys.get() == *it) sys.reset();
     }
@@ -131,6 +131,24 @@ Engine::~Engine() {
 
 Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::AddSystem(System* s) {
+    systemsCreated_.push_back(s);
+    auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), s,
+                               [](const System* a, const System* b) { return a->Order() < b->Order(); });
+    // A system made while a phase runs takes part from its rank on: one ranked
+    // after the running system still runs in this phase, none runs twice.
+    if (systemCursor_ != SIZE_MAX && static_cast<size_t>(at - systemOrder_.begin()) <= systemCursor_)
+        ++systemCursor_;
+    systemOrder_.insert(at, s);
+}
+
+template <typename Fn>
+void Engine::EachSystem(Fn&& fn) {
+    for (systemCursor_ = 0; systemCursor_ < systemOrder_.size(); ++systemCursor_)
+        fn(*systemOrder_[systemCursor_]);
+    systemCursor_ = SIZE_MAX;
+}
 
 void Engine::SetTimeScale(double scale) {
     clock_.timeScale = scale >= 0 ? std::min(scale, kMaxTimeScale) : 0.0;  // NaN fails >= too
@@ -213,7 +231,7 @@ void Engine::Step(double realDelta) {
         clock_.deltaTime = clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
         CallEach(fixedUpdate_, 2, [](Component* c) { c->FixedUpdate(); });
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep();
+        EachSystem([](System& s) { s.FixedStep(); });
         RunRoutines(true);
         clock_.inFixedStep = false;
         RunStarts();
@@ -221,19 +239,19 @@ void Engine::Step(double realDelta) {
     clock_.time = frameTime;
     clock_.deltaTime = gameDelta;
 
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PreUpdate();
+    EachSystem([](System& s) { s.PreUpdate(); });
     RunStarts();
     CallEach(update_, 1, [](Component* c) { c->Update(); });
     RunRoutines(false);
     RunTimers(gameTimers_, clock_.time);
     RunTimers(realTimers_, clock_.unscaledTime);
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Update();
+    EachSystem([](System& s) { s.Update(); });
     RunStarts();
     CallEach(lateUpdate_, 4, [](Component* c) { c->LateUpdate(); });
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->LateUpdate();
+    EachSystem([](System& s) { s.LateUpdate(); });
 
     scene_.FlushDestroyed();
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
+    EachSystem([](System& s) { s.EndFrame(); });
     // The frame's changes to the store land together, or not at all.
     Prefs().Commit();
 }

@@ -15,6 +15,7 @@
 //   systems' Update (tweens, behaviour trees ...)
 //   LateUpdate, systems' LateUpdate
 //   end of frame: destroys, systems' EndFrame, the store commits the frame
+// Within each phase the systems run in SystemOrder (below).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,10 +55,29 @@ struct Time {
     static int64_t Frame();
 };
 
+// Where a system runs within each phase of a frame. Systems run in this order
+// (equal ranks in the order they were created), not in the order the game
+// happened to use them first, so a frame does the same work whatever started
+// first. The ranks follow the data: input is read before anything looks at it,
+// physics contacts are known before agents move, tweens move objects before
+// animators and effects sample them, and behaviour trees tick last on the
+// frame's settled state.
+enum class SystemOrder : int {
+    Input = 10,          // PreUpdate: the frame's pointer and key state
+    Physics = 20,        // FixedStep: trigger volumes
+    Navigation = 30,     // FixedStep: agents move and report arrival
+    Tweens = 40,         // Update
+    AsyncLoads = 50,     // Update: loads due this frame call back
+    Animation = 60,      // Update: animators and particle effects
+    BehaviorTrees = 70,  // Update
+    Passive = 100,       // no frame work: services, events, panels, materials
+};
+
 // An engine service driven by the frame loop.
 class System {
 public:
     virtual ~System() = default;
+    virtual SystemOrder Order() const { return SystemOrder::Passive; }
     virtual void FixedStep() {}
     virtual void PreUpdate() {}
     virtual void Update() {}
@@ -131,8 +151,8 @@ public:
         if (it == systems_.end()) {
             auto owned = std::make_unique<T>();
             T* raw = owned.get();
-            systemOrder_.push_back(raw);
             systems_.emplace(typeid(T), std::move(owned));
+            AddSystem(raw);
             return *raw;
         }
         return static_cast<T&>(*it->second);
@@ -182,6 +202,9 @@ private:
     void RunRoutines(bool fixedPhase);
     void RunTimers(std::priority_queue<Timer, std::vector<Timer>, std::greater<>>& queue, double now);
     void StepRoutine(RoutineEntry& e);
+    void AddSystem(System* s);
+    template <typename Fn>
+    void EachSystem(Fn&& fn);
 
     Scene scene_;
     Clock clock_;
@@ -195,7 +218,9 @@ private:
     std::unordered_map<uint64_t, TimerCall> timerCalls_;
     uint64_t nextTimer_ = 1;
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
-    std::vector<System*> systemOrder_;
+    std::vector<System*> systemOrder_;     // run order (see SystemOrder)
+    std::vector<System*> systemsCreated_;  // creation order, for tear-down
+    size_t systemCursor_ = SIZE_MAX;       // the system running now, during a phase
 };
 
 }  // namespace engine

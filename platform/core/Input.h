@@ -46,6 +46,7 @@ public:
     bool Idle() const { return queue_.empty(); }
 
     void PreUpdate() override;
+    SystemOrder Order() const override { return SystemOrder::Input; }
 
 private:
     struct Event {

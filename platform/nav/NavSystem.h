@@ -145,6 +145,7 @@ public:
     size_t BatchSize(BatchFn fn) const;
 
     void FixedStep() override;
+    SystemOrder Order() const override { return SystemOrder::Navigation; }
 
 private:
     struct Batch {

@@ -77,6 +77,7 @@ public:
     size_t ColliderCount() const { return live_; }
 
     void FixedStep() override;
+    SystemOrder Order() const override { return SystemOrder::Physics; }
 
 private:
     friend class Collider;

@@ -124,6 +124,7 @@ public:
     static TweenSystem* Resolve(uint32_t serial);
 
     void Update() override;
+    SystemOrder Order() const override { return SystemOrder::Tweens; }
 
     // Room for this many tweens and sequences without growing (growing is
     // also fine; this only reserves).
