@@ -28,7 +28,7 @@ void BM_FullGameHour(benchmark::State& state) {
         engine::MemoryPreferences store;
         GameSession session(store);
         session.Boot();
-        if (!session.RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0)) {
+        if (!session.RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0)) {
             state.SkipWithError("the map did not start");
             break;
         }

@@ -26,12 +26,12 @@ void BM_IdleMapFrame(benchmark::State& state) {
     {
         GameSession session(store);
         session.Boot();
-        if (!session.RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0)) {
+        if (!session.RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0)) {
             state.SkipWithError("the map did not start");
         } else {
             session.RunFor(2.0);  // the loading panel closes, the main screen opens
             for (auto _ : state) session.Step(1.0 / 60.0);
-            state.counters["blocks"] = static_cast<double>(GameEntry::Block->Blocks.size());
+            state.counters["blocks"] = static_cast<double>(GameEntry::Block()->Blocks.size());
         }
     }
     MotionEffectManager::ForceGuidesOff(false);

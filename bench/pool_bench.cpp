@@ -20,7 +20,6 @@ void BM_PoolTakeAndReturn1000(benchmark::State& state) {
     engine::Assets::ClearCache();
     engine::RegisterUIComponents();
     engine::ComponentRegistry::Register<PoolObj>();
-    GameEntry::Reset();
     engine::Engine e;
     PoolManager* pool = engine::GetService<PoolManager>();
     pool->CreateNewPool("TX_Pr_JB01", 1000);

@@ -7,6 +7,10 @@
 // plain class, an instance is made and kept. Either way the class's creation
 // hook OnServiceInit() (if it has one) runs once, before the first caller gets
 // the service back.
+//
+// A service may also be marked assigned (Assign<T>): Assigned<T>() answers none
+// until then. The game uses this for the entries that exist only from a named
+// moment on (the map's managers once the map has loaded, ...).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +52,20 @@ public:
         return Peek<T>() != nullptr;
     }
 
+    // Gets (or makes) the service and marks it assigned.
+    template <typename T>
+    T* Assign() {
+        T* t = Get<T>();
+        entries_[typeid(T)].assigned = true;
+        return t;
+    }
+    // The service once it has been assigned and while it lives; none otherwise.
+    template <typename T>
+    T* Assigned() {
+        auto it = entries_.find(typeid(T));
+        return it == entries_.end() || !it->second.assigned ? nullptr : static_cast<T*>(it->second.resolve());
+    }
+
     // Creation order, for start-up tests and reports.
     const std::vector<std::string>& CreationLog() const { return creationLog_; }
 
@@ -56,6 +74,7 @@ private:
         std::shared_ptr<void> owned;  // plain services
         Handle handle;                // component services
         void* raw = nullptr;
+        bool assigned = false;
         void* resolve() const {
             if (owned) return raw;
             return Object::Resolve(handle) ? raw : nullptr;

@@ -41,14 +41,14 @@ TEST(BuildingTap, PressAndReleaseOnABuildingWithItsRewardReadyOpensTheDialog) {
         }
     };
     frames(200);  // the map is up and the loading panel gone
-    ASSERT_NE(GameEntry::Map, nullptr);
+    ASSERT_NE(GameEntry::Map(), nullptr);
 
     // A building in view, completed with its reward ready.
     engine::Camera* cam = engine::Camera::Main();
     ASSERT_NE(cam, nullptr);
     BuildingBase* target = nullptr;
     glm::vec2 screen{};
-    for (const auto& ref : GameEntry::Map->AllBuildingBase) {
+    for (const auto& ref : GameEntry::Map()->AllBuildingBase) {
         auto* b = dynamic_cast<BuildingBase*>(ref.Get());
         auto* box = b ? b->GetGameObject().GetComponent<engine::BoxCollider>() : nullptr;
         if (!box) continue;
@@ -65,7 +65,7 @@ TEST(BuildingTap, PressAndReleaseOnABuildingWithItsRewardReadyOpensTheDialog) {
     if (!target) {
         // None in the opening view: bring the camera over the first building.
         BuildingBase* b = nullptr;
-        for (const auto& ref : GameEntry::Map->AllBuildingBase)
+        for (const auto& ref : GameEntry::Map()->AllBuildingBase)
             if ((b = dynamic_cast<BuildingBase*>(ref.Get()))) break;
         ASSERT_NE(b, nullptr);
         auto* box = b->GetGameObject().GetComponent<engine::BoxCollider>();

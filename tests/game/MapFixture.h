@@ -34,8 +34,8 @@ protected:
         Boot();
         ASSERT_TRUE(session->RunUntil(
             [this] {
-                return GameEntry::GM() && GameEntry::GM()->IsMapLoading && GameEntry::Block &&
-                       GameEntry::Block->initFinished && Panels().Get<Page_Loading>() == nullptr;
+                return GameEntry::GM() && GameEntry::GM()->IsMapLoading && GameEntry::Block() &&
+                       GameEntry::Block()->initFinished && Panels().Get<Page_Loading>() == nullptr;
             },
             10.0))
             << "the map did not finish its start-up";
@@ -71,8 +71,8 @@ public:
             if (d.DataName == engine::EnumName(id)) d.DataValue = value;
     }
 
-    static MapManager* Map() { return GameEntry::Map; }
-    static BlockManager* Blocks() { return GameEntry::Block; }
+    static MapManager* Map() { return GameEntry::Map(); }
+    static BlockManager* Blocks() { return GameEntry::Block(); }
     static Area* AreaAt(int areaNo) { return Blocks()->Areas[static_cast<size_t>(areaNo - 1)].Get(); }
 
     // The screen pixel where the main camera sees a world point.

@@ -313,9 +313,9 @@ using FrameServicesGameTest = GameFixture;
 TEST_F(FrameServicesGameTest, AtlasesAndVibrationAfterStartUp) {
     Boot();
     Frames(3);
-    ASSERT_NE(GameEntry::Atlas, nullptr);
-    EXPECT_EQ(GameEntry::Atlas->AtlasDatas.size(), 3u);
-    EXPECT_NE(GameEntry::Atlas->LoadSprite(AtlasType::RewardAtlas, "reward_money"), nullptr);
+    ASSERT_NE(GameEntry::Atlas(), nullptr);
+    EXPECT_EQ(GameEntry::Atlas()->AtlasDatas.size(), 3u);
+    EXPECT_NE(GameEntry::Atlas()->LoadSprite(AtlasType::RewardAtlas, "reward_money"), nullptr);
 
     engine::HeadlessDevice device;
     engine::SetDevice(&device);

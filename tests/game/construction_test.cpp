@@ -53,9 +53,9 @@ protected:
     void BootWorld() {
         Boot();
         ASSERT_TRUE(
-            session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
-        ASSERT_TRUE(GameEntry::Map);
-        ASSERT_TRUE(GameEntry::Block->Arm) << "the map has no mechanical arm";
+            session->RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0));
+        ASSERT_TRUE(GameEntry::Map());
+        ASSERT_TRUE(GameEntry::Block()->Arm) << "the map has no mechanical arm";
     }
     // The same, with the fleet held at zero so that only the test's trucks run.
     void BootQuiet() {
@@ -73,7 +73,7 @@ protected:
     }
     static std::vector<BuildingBase*> Buildings() {
         std::vector<BuildingBase*> out;
-        for (const auto& r : GameEntry::Map->AllBuildingBase)
+        for (const auto& r : GameEntry::Map()->AllBuildingBase)
             if (auto* b = dynamic_cast<BuildingBase*>(r.Get())) out.push_back(b);
         return out;
     }
@@ -239,7 +239,7 @@ TEST_F(ConstructionTest, LastCubeCompletesOnceWithRewardTaskCountAndShow) {
     EXPECT_TRUE(b->IsCompleted());
     EXPECT_TRUE(store.GetInt("" + b->Name + "_Complete", 0) == 1);
     EXPECT_TRUE(b->IsCompletedReward());
-    EXPECT_EQ(GameEntry::Task()->BuildingCompleteNum(), GameEntry::Map->GetCompleteBuildingNum());
+    EXPECT_EQ(GameEntry::Task()->BuildingCompleteNum(), GameEntry::Map()->GetCompleteBuildingNum());
     EXPECT_EQ(audio.CountSound("YX_Builded"), sounds + 1);
     EXPECT_TRUE(b->_objComplete->ActiveSelf());
     EXPECT_EQ(b->AddOneCube(), b->MaxCount()) << "a completed building counts nothing more";
@@ -298,7 +298,7 @@ TEST_F(ConstructionTest, SecondInitChangesNothing) {
     EXPECT_EQ(b->CarPos.size(), carPos);
     EXPECT_EQ(b->TheLayer, layer);
 
-    auto roads = GameEntry::Map->GetGameObject().GetComponentsInChildren<Road>(true);
+    auto roads = GameEntry::Map()->GetGameObject().GetComponentsInChildren<Road>(true);
     ASSERT_FALSE(roads.empty());
     const size_t cells = roads.front()->Pos.size();
     roads.front()->Init();
@@ -450,7 +450,7 @@ TEST_F(ConstructionTest, LookAheadHoldsATruckBehindAnotherAndReleasesIt) {
 
 TEST_F(ConstructionTest, ATruckLeavingTheWaitUnloadedGivesUpTheArmsChoice) {
     BootQuiet();
-    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    MechanicalArm* arm = GameEntry::Block()->Arm.Get();
     TransportTruck* t = StillTruck();
     ASSERT_TRUE(arm && t);
     新运输车_等待机械臂放土块 wait;
@@ -493,7 +493,7 @@ TEST_F(ConstructionTest, WithNoBuildingLeftTheStopTaskFailsAndLeavingDoesNotCras
     TransportTruck* t = StillTruck();
     BuildingBase* b = FirstOpenBuilding();
     t->Building = engine::Ref<RoughBase>(b);
-    for (const auto& r : GameEntry::Map->AllBuildingBase) r->SetIsCompleted(true);
+    for (const auto& r : GameEntry::Map()->AllBuildingBase) r->SetIsCompleted(true);
     t->state = TransportTruckState::盖房子;
     新运输车_获得建筑交互点 stop;
     stop.Car = engine::Ref<TransportTruck>(t);
@@ -516,7 +516,7 @@ TEST_F(ConstructionTest, WithNoBuildingLeftTheStopTaskFailsAndLeavingDoesNotCras
 
 TEST_F(ConstructionTest, ArmSideTeleportSetsTheArmsRoadAtOnce) {
     BootQuiet();
-    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    MechanicalArm* arm = GameEntry::Block()->Arm.Get();
     ASSERT_NE(arm, nullptr);
     TransportTruck* t = StillTruck();
     ASSERT_EQ(t->CurRoad, 1);
@@ -533,14 +533,14 @@ TEST_F(ConstructionTest, ArmSideTeleportSetsTheArmsRoadAtOnce) {
 
 TEST_F(ConstructionTest, OneLoadFromStrokeToTheBuildingsStoredIndexThenRestart) {
     BootWorld();
-    ASSERT_NE(GameEntry::Block->Arm.Get(), nullptr) << "the map has no mechanical arm";
+    ASSERT_NE(GameEntry::Block()->Arm.Get(), nullptr) << "the map has no mechanical arm";
     // Roads that come before the first building in build order count as laid,
     // so that the first load goes to a building with a reward.
-    for (const auto& r : GameEntry::Map->AllBuildingBase) {
+    for (const auto& r : GameEntry::Map()->AllBuildingBase) {
         if (dynamic_cast<BuildingBase*>(r.Get())) break;
         r->SetIsCompleted(true);
     }
-    RoughBase* site = GameEntry::Map->GetNotCompleteBuilding();
+    RoughBase* site = GameEntry::Map()->GetNotCompleteBuilding();
     ASSERT_NE(dynamic_cast<BuildingBase*>(site), nullptr);
     const int strokes0 = DrillTruck::s_Strokes;
     TransportTruck* truck = nullptr;
@@ -582,7 +582,7 @@ TEST_F(ConstructionTest, OneLoadFromStrokeToTheBuildingsStoredIndexThenRestart) 
     EXPECT_GT(report["cubesPlaced"].get<int>(), 0);
 
     // A restart from the store restores the placed cubes and the fleet resumes.
-    RoughBase* next = GameEntry::Map->GetNotCompleteBuilding();
+    RoughBase* next = GameEntry::Map()->GetNotCompleteBuilding();
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(session->RunUntil([&] { return next->Index() > 0; }, 300.0));
     Seconds(3);
@@ -592,12 +592,12 @@ TEST_F(ConstructionTest, OneLoadFromStrokeToTheBuildingsStoredIndexThenRestart) 
     session.reset();
     MarkFirstTutorialDone();
     BootWorld();
-    RoughBase* again = GameEntry::Map->GetBuilding(std::to_string(nextId));
+    RoughBase* again = GameEntry::Map()->GetBuilding(std::to_string(nextId));
     ASSERT_NE(again, nullptr);
     const int restored = again->Index();
     EXPECT_GE(restored, placed);
     EXPECT_EQ(ActiveCubes(*again), static_cast<size_t>(std::min(restored, again->MaxCount())));
-    auto* doneAgain = dynamic_cast<BuildingBase*>(GameEntry::Map->GetBuilding(std::to_string(doneId)));
+    auto* doneAgain = dynamic_cast<BuildingBase*>(GameEntry::Map()->GetBuilding(std::to_string(doneId)));
     ASSERT_NE(doneAgain, nullptr);
     EXPECT_TRUE(doneAgain->IsCompleted());
     EXPECT_TRUE(doneAgain->_cubes.empty());
@@ -643,7 +643,7 @@ namespace {
 
 TEST_F(ConstructionTest, TakingALoadEmptiesTheClawAndAFullTruckKeepsItsOwn) {
     BootQuiet();
-    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    MechanicalArm* arm = GameEntry::Block()->Arm.Get();
     TransportTruck* t = StillTruck();
     ASSERT_TRUE(arm && t);
     t->SelectSkin(0);
@@ -688,7 +688,7 @@ TEST_F(ConstructionTest, SkinTierFollowsTheSpeedResearchLevel) {
 TEST_F(ConstructionTest, RoadLaysItsGridRestoresAndShowsOnlyItsModelWhenDone) {
     MarkFirstTutorialDone();
     BootWorld();
-    auto roads = GameEntry::Map->GetGameObject().GetComponentsInChildren<Road>(true);
+    auto roads = GameEntry::Map()->GetGameObject().GetComponentsInChildren<Road>(true);
     ASSERT_GE(roads.size(), 2u);
     Road* r = roads[0];
     const int id = r->ID();
@@ -703,8 +703,8 @@ TEST_F(ConstructionTest, RoadLaysItsGridRestoresAndShowsOnlyItsModelWhenDone) {
     store.SetInt(std::to_string(id) + "Road_Index", 40);
     store.SetInt(std::to_string(id2) + "Road_Complete", 1);
     BootWorld();
-    auto* again = dynamic_cast<Road*>(GameEntry::Map->GetBuilding(std::to_string(id)));
-    auto* done = dynamic_cast<Road*>(GameEntry::Map->GetBuilding(std::to_string(id2)));
+    auto* again = dynamic_cast<Road*>(GameEntry::Map()->GetBuilding(std::to_string(id)));
+    auto* done = dynamic_cast<Road*>(GameEntry::Map()->GetBuilding(std::to_string(id2)));
     ASSERT_TRUE(again && done);
     EXPECT_EQ(ActiveCubes(*again), 40u);
     EXPECT_EQ(again->GetTransform().LocalScale(), glm::vec3(0.0f));
@@ -716,7 +716,7 @@ TEST_F(ConstructionTest, RoadLaysItsGridRestoresAndShowsOnlyItsModelWhenDone) {
     EXPECT_EQ(again->GetTransform().LocalScale(), glm::vec3(1.0f));
     again->CreateByIndex(again->MaxCount() - 1);
     EXPECT_TRUE(again->_cubes.empty());
-    EXPECT_EQ(GameEntry::Map->GetCompleteBuildingNum(), 0) << "roads do not count as buildings";
+    EXPECT_EQ(GameEntry::Map()->GetCompleteBuildingNum(), 0) << "roads do not count as buildings";
 }
 
 TEST_F(ConstructionTest, LandingPointsFollowTheLayoutScaledAndTurned) {
@@ -743,7 +743,8 @@ TEST_F(ConstructionTest, LandingPointsFollowTheLayoutScaledAndTurned) {
 TEST_F(ConstructionTest, TutorialTruckComesWithItsEventAndMarksItselfTwoSecondsLater) {
     MotionEffectManager::ForceGuidesOff(false);
     Boot();
-    ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
+    ASSERT_TRUE(
+        session->RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0));
     Seconds(5);
     EXPECT_EQ(Fleet()->TruckCount(), 0) << "during the tutorial only the tutorial makes trucks";
     EXPECT_FALSE(GameEntry::GameData()->Guide_CarCreate());
@@ -779,14 +780,14 @@ TEST_F(ConstructionTest, ALoadedTruckSkipsFetchAndCheckPointAndDrivesToTheStop) 
 
 TEST_F(ConstructionTest, WithTheFirstWaterwayOpenTheTurningPointIsSkipped) {
     BootQuiet();
-    ASSERT_FALSE(GameEntry::Block->WaterWays.empty());
+    ASSERT_FALSE(GameEntry::Block()->WaterWays.empty());
     TransportTruck* t = StillTruck();
     新运输车_前往拐弯点 turn;
     turn.Car = engine::Ref<TransportTruck>(t);
-    GameEntry::Block->WaterWays[0]->IsOpenUp = true;
+    GameEntry::Block()->WaterWays[0]->IsOpenUp = true;
     turn.OnStart();
     EXPECT_EQ(turn.OnUpdate(), engine::TaskStatus::Success);
-    GameEntry::Block->WaterWays[0]->IsOpenUp = false;
+    GameEntry::Block()->WaterWays[0]->IsOpenUp = false;
     turn.OnEnd();
     turn.OnStart();
     EXPECT_EQ(turn.OnUpdate(), engine::TaskStatus::Running);
@@ -795,7 +796,7 @@ TEST_F(ConstructionTest, WithTheFirstWaterwayOpenTheTurningPointIsSkipped) {
 
 TEST_F(ConstructionTest, OnlyTheTruckTheArmChoseIsServed) {
     BootQuiet();
-    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    MechanicalArm* arm = GameEntry::Block()->Arm.Get();
     TransportTruck* first = StillTruck();
     TransportTruck* second = StillTruck();
     ASSERT_TRUE(arm && first && second);
@@ -818,7 +819,7 @@ TEST_F(ConstructionTest, OnlyTheTruckTheArmChoseIsServed) {
 TEST_F(ConstructionTest, NoUnfinishedBuildingLeftRecyclesTheTruck) {
     BootQuiet();
     TransportTruck* t = StillTruck();
-    for (const auto& r : GameEntry::Map->AllBuildingBase) r->SetIsCompleted(true);
+    for (const auto& r : GameEntry::Map()->AllBuildingBase) r->SetIsCompleted(true);
     新运输车_获得建筑 get;
     get.Car = engine::Ref<TransportTruck>(t);
     get.OnStart();

@@ -46,7 +46,7 @@ protected:
     DrillTruck* BootToTruck() {
         Boot();
         EXPECT_TRUE(session->RunUntil(
-            [] { return GameEntry::Block && GameEntry::Block->initFinished && Truck(); }, 10.0));
+            [] { return GameEntry::Block() && GameEntry::Block()->initFinished && Truck(); }, 10.0));
         return Truck();
     }
     // The truck without its tree, for driving its operations one by one.
@@ -63,7 +63,7 @@ protected:
         for (auto& d : GameEntry::MotionEffect()->customDatas)
             if (d.DataName == engine::EnumName(id)) d.DataValue = value;
     }
-    static Area* AreaNo(int n) { return GameEntry::Block->Areas[n - 1].Get(); }
+    static Area* AreaNo(int n) { return GameEntry::Block()->Areas[n - 1].Get(); }
     static void FinishBlock(Block* b) {
         b->_myBlockData->Progress = 0;
         b->_myBlockData->Capacity = 0;
@@ -81,7 +81,7 @@ protected:
     }
     // The map's arm, set to serve `heap` from that heap's anchor.
     MechanicalArm* UseArm(BlockHeap* heap) {
-        MechanicalArm* arm = GameEntry::Block->Arm.Get();
+        MechanicalArm* arm = GameEntry::Block()->Arm.Get();
         EXPECT_NE(arm, nullptr) << "the map has no arm";
         if (!arm) return nullptr;
         arm->BlockHeap = engine::Ref<BlockHeap>(heap);
@@ -91,7 +91,7 @@ protected:
     }
     // Rock landings must not wake the arm in tests of the truck alone.
     static void ParkArm() {
-        if (MechanicalArm* arm = GameEntry::Block->Arm.Get()) arm->GetGameObject().SetActive(false);
+        if (MechanicalArm* arm = GameEntry::Block()->Arm.Get()) arm->GetGameObject().SetActive(false);
     }
 };
 
@@ -178,7 +178,7 @@ TEST_F(DigTest, SoilArrivesFromTheMarkedFrameCappedAtWhatIsLeft) {
 TEST_F(DigTest, BedIsAnEighteenthOfTheBlock) {
     DrillTruck* t = StillTruck();
     ASSERT_NE(t, nullptr);
-    Block* next = GameEntry::Block->GetCanDrillBlock();
+    Block* next = GameEntry::Block()->GetCanDrillBlock();
     ASSERT_NE(next, nullptr);
     next->_myBlockData->MaxCapacity = 90;
     EXPECT_EQ(t->GetTargetBlock(), next);
@@ -273,7 +273,8 @@ TEST_F(DigTest, FourLandingRocksWakeTheArmForOneCycle) {
 
 TEST_F(DigTest, ArmLoadTakesTenTimesTheTuningValueOrTheRest) {
     Boot();
-    ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
+    ASSERT_TRUE(
+        session->RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0));
     BlockHeap* heap = AreaNo(1)->BlockHeap.Get();
     ASSERT_NE(heap, nullptr);
     MechanicalArm* arm = UseArm(heap);
@@ -305,7 +306,8 @@ TEST_F(DigTest, ArmLoadTakesTenTimesTheTuningValueOrTheRest) {
 
 TEST_F(DigTest, ArmAfterAWaterwaysLastHeapMovesToTheNextAreaToClear) {
     Boot();
-    ASSERT_TRUE(session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
+    ASSERT_TRUE(
+        session->RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0));
     for (int n = 1; n <= 4; ++n)
         for (auto& r : AreaNo(n)->blocks) FinishBlock(r.Get());
     GameEntry::Event()->Send(EventID::AreaRefresh);
@@ -364,9 +366,9 @@ TEST_F(DigTest, TruckCreatedWithNothingToDigKeepsItsAreaAndWaits) {
     DrillTruck* t = BootToTruck();
     ASSERT_NE(t, nullptr);
     t->RecycleSelf(false);
-    for (auto& a : GameEntry::Block->Areas)
+    for (auto& a : GameEntry::Block()->Areas)
         for (auto& r : a->blocks) FinishBlock(r.Get());
-    ASSERT_EQ(GameEntry::Block->GetCanDrillBlock(), nullptr);
+    ASSERT_EQ(GameEntry::Block()->GetCanDrillBlock(), nullptr);
     GameEntry::MotionEffect()->CreatTruck();
     DrillTruck* fresh = Truck();
     ASSERT_NE(fresh, nullptr);
@@ -432,11 +434,11 @@ TEST_F(DigTest, TheTreeDigsPaysAndFillsTheHeap) {
     ASSERT_TRUE(t->_behavior->HasTree());
     const double money = Money();
     const int strokes = DrillTruck::s_Strokes;
-    const double soil = GameEntry::Block->TotalHeapSoil();
+    const double soil = GameEntry::Block()->TotalHeapSoil();
     session->RunFor(60.0);
     EXPECT_GT(DrillTruck::s_Strokes, strokes + 3);
     EXPECT_GT(Money(), money);
-    EXPECT_GT(GameEntry::Block->TotalHeapSoil(), soil);
+    EXPECT_GT(GameEntry::Block()->TotalHeapSoil(), soil);
     EXPECT_GT(DrillTruck::s_Unloads, 0);
 }
 

@@ -44,7 +44,7 @@ TEST_F(MapManagerTest, StartUpRunsInOrderAndTheDeferredStepsComeOneAndTwoSeconds
     // then the block manager and the museum.
     ASSERT_NE(Map(), nullptr);
     ASSERT_NE(Blocks(), nullptr);
-    EXPECT_NE(GameEntry::Fossil, nullptr);
+    EXPECT_NE(GameEntry::Fossil(), nullptr);
     EXPECT_TRUE(Map()->InitFinished) << "the launcher marks the map started";
     const int delay = log.IndexOf("Delay");
     const int delay2 = log.IndexOf("Delay2");
@@ -144,7 +144,7 @@ TEST_F(MapManagerTest, BackspaceTogglesThirtyTimesSpeedAndBack) {
 // A completed building (its tip enables its collider) and the screen point of
 // its collider's centre.
 BuildingBase* ACompletedBuilding(MapFixture& f, glm::vec2& at, bool reward) {
-    for (const auto& ref : GameEntry::Map->AllBuildingBase) {
+    for (const auto& ref : GameEntry::Map()->AllBuildingBase) {
         auto* b = dynamic_cast<BuildingBase*>(ref.Get());
         if (!b) continue;
         auto* box = b->GetGameObject().GetComponent<engine::BoxCollider>();

@@ -56,7 +56,6 @@ protected:
         engine::RegisterUIComponents();
         engine::ComponentRegistry::Register<PoolObj>();
         engine::ComponentRegistry::Register<ProbeObj>();
-        GameEntry::Reset();
     }
     void TearDown() override {
         engine::Assets::ClearCache();

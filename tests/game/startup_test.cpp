@@ -36,8 +36,8 @@ TEST_F(StartupTest, ServicesAreCreatedInTheStartUpOrder) {
             seen.push_back(name);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(GameEntry::GM()->EventLength(), 37);
-    EXPECT_NE(GameEntry::Guide, nullptr);
-    EXPECT_EQ(GameEntry::Map, nullptr) << "the map is assigned only when it has loaded";
+    EXPECT_NE(GameEntry::Guide(), nullptr);
+    EXPECT_EQ(GameEntry::Map(), nullptr) << "the map is assigned only when it has loaded";
 }
 
 TEST_F(StartupTest, UnfinishedFirstTutorialWipesTheStore) {
@@ -74,14 +74,14 @@ TEST_F(StartupTest, LoadingBarTimelineWithASlowMap) {
     ASSERT_TRUE(session->RunUntil([&] { return Panels().Get<Page_Loading>() == nullptr; }, 3.0));
     EXPECT_NEAR(Now() - arrived, 1.0, 0.05) << "fills to 1 in one second, then closes";
     EXPECT_NE(Panels().Get<UIMain>(), nullptr);
-    EXPECT_TRUE(GameEntry::Guide->LoadingEnd);
+    EXPECT_TRUE(GameEntry::Guide()->LoadingEnd);
     EXPECT_TRUE(GameEntry::Camera()->IsEnableCameraTouch());
     EXPECT_EQ(audio.music, "YX_BGM1");
     EXPECT_EQ(audio.soundVolume, 1.0f);
-    ASSERT_NE(GameEntry::Map, nullptr);
-    EXPECT_TRUE(GameEntry::Map->InitFinished);
-    EXPECT_NE(GameEntry::Block, nullptr);
-    EXPECT_NE(GameEntry::Fossil, nullptr);
+    ASSERT_NE(GameEntry::Map(), nullptr);
+    EXPECT_TRUE(GameEntry::Map()->InitFinished);
+    EXPECT_NE(GameEntry::Block(), nullptr);
+    EXPECT_NE(GameEntry::Fossil(), nullptr);
     Seconds(2.1);
     EXPECT_TRUE(GameEntry::GM()->IsMapLoading) << "the map's deferred start-up runs 2 s after it initialised";
 }
@@ -123,7 +123,7 @@ TEST_F(StartupTest, InterstitialPacing) {
     Seconds(200.0);
     gm->CheckIsReady2ShowFullAds();
     EXPECT_EQ(sdk->FullAdsRequests(), 0);
-    GameEntry::Guide->CompleteGuide(GuideID::新手引导);
+    GameEntry::Guide()->CompleteGuide(GuideID::新手引导);
     Frames(2);
     Seconds(119.0);
     gm->CheckIsReady2ShowFullAds();

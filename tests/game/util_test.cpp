@@ -201,7 +201,6 @@ protected:
         engine::Assets::ClearCache();
         engine::RegisterUIComponents();
         engine::ComponentRegistry::Register<PoolObj>();
-        GameEntry::Reset();
     }
     void TearDown() override { engine::Assets::ClearCache(); }
     // Steps real frames of 1/60 s until `seconds` of real time passed.

@@ -268,7 +268,7 @@ TEST_F(WalletGameTest, EarningsSurviveALaunchOnlyAfterTheFirstTutorial) {
     // Once it is complete, what was earned is kept.
     GameEntry::Data()->AddMoney(250);
     GameEntry::Data()->AddDiamond(7);
-    GameEntry::Guide->CompleteGuide(GuideID::新手引导);
+    GameEntry::Guide()->CompleteGuide(GuideID::新手引导);
     session.reset();
     Boot();
     Frames(3);
@@ -282,9 +282,9 @@ TEST_F(WalletGameTest, WithTheTutorialsOffTheFirstLaunchAlreadyKeeps) {
     GuidesOff off;
     Boot();
     Frames(3);
-    EXPECT_TRUE(GameEntry::Guide->IsGuideClear(GuideID::新手引导));
-    EXPECT_TRUE(GameEntry::Guide->IsGuideClear(GuideID::新手引导2));
-    EXPECT_TRUE(GameEntry::Guide->IsGuideClear(GuideID::水闸引导));
+    EXPECT_TRUE(GameEntry::Guide()->IsGuideClear(GuideID::新手引导));
+    EXPECT_TRUE(GameEntry::Guide()->IsGuideClear(GuideID::新手引导2));
+    EXPECT_TRUE(GameEntry::Guide()->IsGuideClear(GuideID::水闸引导));
     GameEntry::Data()->AddMoney(1000);
     session.reset();
     Boot();

@@ -163,8 +163,8 @@ void BuildingBase::DoCompleteAction() {
     Complete = true;
     if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(true);
     SetIsCompletedReward(true);
-    if (TaskManager* task = GameEntry::Task(); task && GameEntry::Map)
-        task->SetBuildingCompleteNum(GameEntry::Map->GetCompleteBuildingNum());
+    if (TaskManager* task = GameEntry::Task(); task && GameEntry::Map())
+        task->SetBuildingCompleteNum(GameEntry::Map()->GetCompleteBuildingNum());
     if (Data && Data->Name == "建筑11") Store().SetBuild2Completed(true);
     PlayCompleteShow();
 }

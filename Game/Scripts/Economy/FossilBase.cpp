@@ -7,7 +7,6 @@
 #include "platform/core/Services.h"
 
 bool FossilBase::IsUnLock() const {
-    GameDataManager* store =
-        GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
+    GameDataManager* store = GameEntry::GameData();
     return store->FossilUnLock(std::string(engine::EnumName(ID)));
 }

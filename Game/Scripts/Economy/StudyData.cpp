@@ -15,7 +15,7 @@ namespace {
 
 GameDataManager& Store() {
     if (GameDataManager* g = GameEntry::GameData()) return *g;
-    return *engine::GetService<GameDataManager>();
+    return *GameEntry::GameData();
 }
 
 void AfterLevelChange(const StudyData& s, int newLevel) {

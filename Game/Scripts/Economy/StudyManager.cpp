@@ -11,7 +11,7 @@ namespace {
 
 DataManager& Data() {
     if (DataManager* d = GameEntry::Data()) return *d;
-    return *engine::GetService<DataManager>();
+    return *GameEntry::Data();
 }
 
 // Waterways of the map (ids 0 to 5).
@@ -51,8 +51,7 @@ int StudyManager::LevelOf(StudyID id) {
 
 int StudyManager::GetWaterWayIsOpen() const {
     if (m_WaterWayQuery) return m_WaterWayQuery();
-    GameDataManager* store =
-        GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
+    GameDataManager* store = GameEntry::GameData();
     for (int id = kWaterWays - 1; id >= 0; --id)
         if (store->WaterWayIsUnlock(id)) return id;
     return -1;

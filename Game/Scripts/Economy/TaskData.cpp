@@ -11,12 +11,12 @@ namespace {
 
 GameDataManager& Store() {
     if (GameDataManager* g = GameEntry::GameData()) return *g;
-    return *engine::GetService<GameDataManager>();
+    return *GameEntry::GameData();
 }
 
 DataManager& Data() {
     if (DataManager* d = GameEntry::Data()) return *d;
-    return *engine::GetService<DataManager>();
+    return *GameEntry::Data();
 }
 
 }  // namespace

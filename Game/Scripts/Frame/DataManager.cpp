@@ -2,14 +2,15 @@
 
 #include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
 #include "platform/core/Log.h"
 
 namespace {
 GameDataManager& Store() {
-    return *engine::GetService<GameDataManager>();
+    return *GameEntry::GameData();
 }
 void Announce(EventID id) {
-    engine::GetService<EventManager>()->Send(id);
+    GameEntry::Event()->Send(id);
 }
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
+#include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/CameraManager.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "Game/Scripts/World/PointManager.h"
@@ -33,7 +34,13 @@
 #include "platform/core/Services.h"
 #include "platform/tween/Tween.h"
 
-using engine::GetService;
+namespace {
+
+engine::ServiceRegistry& Registry() {
+    return engine::Engine::Current().Get<engine::ServiceRegistry>();
+}
+
+}  // namespace
 
 namespace {
 
@@ -112,62 +119,38 @@ void GameEntry::Awake() {
 void GameEntry::Start() { GM()->Launcher(); }
 
 void GameEntry::BuiltInStart() {
-    util_ = GetService<::Util>();
-    config_ = GetService<ConfigManager>();
-    gm_ = GetService<GameManager>();
-    gameData_ = GetService<GameDataManager>();
-    event_ = GetService<EventManager>();
-    localization_ = GetService<LocalizationManager>();
-    ui_ = GetService<UIManager>();
-    pool_ = GetService<PoolManager>();
-    audio_ = GetService<AudioManager>();
-    data_ = GetService<DataManager>();
+    Util();
+    Config();
+    GM();
+    GameData();
+    Event();
+    Localization();
+    UI();
+    Pool();
+    Audio();
+    Data();
 }
 
 void GameEntry::CustomStart() {
-    Guide = GetService<GuideManager>();
-    GetService<SDKManager>()->Init();
-    GetService<StudyManager>()->Init();
-    GetService<MotionEffectManager>()->Init();
-    Atlas = GetService<AtlasManager>();
-    OffLine = GetService<OffLineManager>();
-    Atlas->Init();
+    Assign<GuideManager>();
+    SDK()->Init();
+    Study()->Init();
+    MotionEffect()->Init();
+    Assign<AtlasManager>();
+    Assign<OffLineManager>();
+    Atlas()->Init();
 }
 
-EventManager* GameEntry::Event() {
-    // Components created before the built-in step (or in tests without one)
-    // still reach the bus.
-    return event_ ? event_ : GetService<EventManager>();
-}
-
-SDKManager* GameEntry::SDK() { return GetService<SDKManager>(); }
-CameraManager* GameEntry::Camera() { return GetService<CameraManager>(); }
-TipsManager* GameEntry::Tips() { return GetService<TipsManager>(); }
-StudyManager* GameEntry::Study() { return GetService<StudyManager>(); }
-TaskManager* GameEntry::Task() { return GetService<TaskManager>(); }
-PointManager* GameEntry::Point() { return GetService<PointManager>(); }
-BuildingManager* GameEntry::Building() { return GetService<BuildingManager>(); }
-AdsManager* GameEntry::Ads() { return GetService<AdsManager>(); }
-MotionEffectManager* GameEntry::MotionEffect() { return GetService<MotionEffectManager>(); }
-TransportTruckManager* GameEntry::TransportTruck() { return GetService<TransportTruckManager>(); }
-ShipManager* GameEntry::Ship() { return GetService<ShipManager>(); }
-
-void GameEntry::Reset() {
-    util_ = nullptr;
-    config_ = nullptr;
-    gm_ = nullptr;
-    gameData_ = nullptr;
-    event_ = nullptr;
-    localization_ = nullptr;
-    ui_ = nullptr;
-    pool_ = nullptr;
-    audio_ = nullptr;
-    data_ = nullptr;
-    Guide = nullptr;
-    Atlas = nullptr;
-    OffLine = nullptr;
-    Map = nullptr;
-    Block = nullptr;
-    Fossil = nullptr;
-    Reward = nullptr;
-}
+#define QUARRY_DEFINE_ENTRY_made(Name, Class) \
+    ::Class* GameEntry::Name() {              \
+        return Registry().Get<::Class>();     \
+    }
+#define QUARRY_DEFINE_ENTRY_assigned(Name, Class) \
+    ::Class* GameEntry::Name() {                  \
+        return Registry().Assigned<::Class>();    \
+    }
+#define QUARRY_DEFINE_ENTRY_(Name, Class, Kind) QUARRY_DEFINE_ENTRY_##Kind(Name, Class)
+QUARRY_GAME_ENTRIES(QUARRY_DEFINE_ENTRY_)
+#undef QUARRY_DEFINE_ENTRY_
+#undef QUARRY_DEFINE_ENTRY_made
+#undef QUARRY_DEFINE_ENTRY_assigned

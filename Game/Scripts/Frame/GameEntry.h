@@ -1,46 +1,56 @@
 #pragma once
-// The entry component of the start scene and the static registry through
-// which every part of the game reaches the others.
+// The entry component of the start scene and the registry through which every
+// part of the game reaches the others: GameEntry::Data(), GameEntry::Map() ...
 //
-// Three kinds of entries:
-//   - stored once by the built-in start step (read-only): Util(), Config(), GM(),
-//     GameData(), Event(), Localization(), UI(), Pool(), Audio(), Data();
-//   - public fields assigned at a named moment, empty until then: Guide, Atlas,
-//     OffLine (custom start step), Map (map loaded), Block, Fossil (inside the
-//     map's initialisation), Reward (offline earnings settled);
-//   - lookups that create the service on first use: SDK(), Camera(), Tips(),
-//     Study(), Task(), Point(), Building(), Ads(), MotionEffect(),
-//     TransportTruck(), Ship().
+// Every entry is a typed accessor over the engine's one service registry
+// (platform/core/Services.h); nothing is kept here. Two kinds:
+//
+//   made      the service, made on first use. The start-up steps make the
+//             built-in and custom services in their fixed order, so in a running
+//             game they exist from the first frame; a test that boots no game
+//             gets them made on demand.
+//   assigned  empty (nullptr) until its moment, when its owner calls
+//             GameEntry::Assign<T>(): Guide, Atlas, OffLine in the custom start
+//             step, Map when the map has loaded, Block and Fossil while the map
+//             initialises, Reward when offline earnings are settled. Code that
+//             may run earlier tests for nullptr.
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 
-class Util;
-class ConfigManager;
-class GameManager;
-class GameDataManager;
-class EventManager;
-class LocalizationManager;
-class UIManager;
-class PoolManager;
-class AudioManager;
-class DataManager;
-class GuideManager;
-class AtlasManager;
-class OffLineManager;
-class MapManager;
-class BlockManager;
-class FossilManager;
-class RewardManager;
-class SDKManager;
-class CameraManager;
-class TipsManager;
-class StudyManager;
-class TaskManager;
-class PointManager;
-class BuildingManager;
-class AdsManager;
-class MotionEffectManager;
-class TransportTruckManager;
-class ShipManager;
+// Name, class, kind: every entry of the registry.
+#define QUARRY_GAME_ENTRIES(X)                     \
+    X(Util, Util, made)                            \
+    X(Config, ConfigManager, made)                 \
+    X(GM, GameManager, made)                       \
+    X(GameData, GameDataManager, made)             \
+    X(Event, EventManager, made)                   \
+    X(Localization, LocalizationManager, made)     \
+    X(UI, UIManager, made)                         \
+    X(Pool, PoolManager, made)                     \
+    X(Audio, AudioManager, made)                   \
+    X(Data, DataManager, made)                     \
+    X(Guide, GuideManager, assigned)               \
+    X(Atlas, AtlasManager, assigned)               \
+    X(OffLine, OffLineManager, assigned)           \
+    X(Map, MapManager, assigned)                   \
+    X(Block, BlockManager, assigned)               \
+    X(Fossil, FossilManager, assigned)             \
+    X(Reward, RewardManager, assigned)             \
+    X(SDK, SDKManager, made)                       \
+    X(Camera, CameraManager, made)                 \
+    X(Tips, TipsManager, made)                     \
+    X(Study, StudyManager, made)                   \
+    X(Task, TaskManager, made)                     \
+    X(Point, PointManager, made)                   \
+    X(Building, BuildingManager, made)             \
+    X(Ads, AdsManager, made)                       \
+    X(MotionEffect, MotionEffectManager, made)     \
+    X(TransportTruck, TransportTruckManager, made) \
+    X(Ship, ShipManager, made)
+
+#define QUARRY_DECLARE_ENTRY_CLASS_(Name, Class, Kind) class Class;
+QUARRY_GAME_ENTRIES(QUARRY_DECLARE_ENTRY_CLASS_)
+#undef QUARRY_DECLARE_ENTRY_CLASS_
 
 class GameEntry final : public engine::Component {
     ENGINE_COMPONENT(GameEntry)
@@ -48,52 +58,17 @@ class GameEntry final : public engine::Component {
     void Awake() override;  // start-up order, step 1
     void Start() override;  // the start scene begins: launch
 
-    static ::Util* Util() { return util_; }
-    static ConfigManager* Config() { return config_; }
-    static GameManager* GM() { return gm_; }
-    static GameDataManager* GameData() { return gameData_; }
-    static EventManager* Event();
-    static LocalizationManager* Localization() { return localization_; }
-    static UIManager* UI() { return ui_; }
-    static PoolManager* Pool() { return pool_; }
-    static AudioManager* Audio() { return audio_; }
-    static DataManager* Data() { return data_; }
+#define QUARRY_DECLARE_ENTRY_(Name, Class, Kind) static ::Class* Name();
+    QUARRY_GAME_ENTRIES(QUARRY_DECLARE_ENTRY_)
+#undef QUARRY_DECLARE_ENTRY_
 
-    static inline GuideManager* Guide = nullptr;
-    static inline AtlasManager* Atlas = nullptr;
-    static inline OffLineManager* OffLine = nullptr;
-    static inline MapManager* Map = nullptr;
-    static inline BlockManager* Block = nullptr;
-    static inline FossilManager* Fossil = nullptr;
-    static inline RewardManager* Reward = nullptr;
-
-    static SDKManager* SDK();
-    static CameraManager* Camera();
-    static TipsManager* Tips();
-    static StudyManager* Study();
-    static TaskManager* Task();
-    static PointManager* Point();
-    static BuildingManager* Building();
-    static AdsManager* Ads();
-    static MotionEffectManager* MotionEffect();
-    static TransportTruckManager* TransportTruck();
-    static ShipManager* Ship();
-
-    // Empties the registry (a new game in the same process, as tests do).
-    static void Reset();
+    // Fills an assigned entry at its moment (gets or makes the service first).
+    template <typename T>
+    static T* Assign() {
+        return engine::Engine::Current().Get<engine::ServiceRegistry>().Assign<T>();
+    }
 
 private:
     static void BuiltInStart();
     static void CustomStart();
-
-    static inline ::Util* util_ = nullptr;
-    static inline ConfigManager* config_ = nullptr;
-    static inline GameManager* gm_ = nullptr;
-    static inline GameDataManager* gameData_ = nullptr;
-    static inline EventManager* event_ = nullptr;
-    static inline LocalizationManager* localization_ = nullptr;
-    static inline UIManager* ui_ = nullptr;
-    static inline PoolManager* pool_ = nullptr;
-    static inline AudioManager* audio_ = nullptr;
-    static inline DataManager* data_ = nullptr;
 };

@@ -43,9 +43,9 @@ void GameManager::OnMapLoaded(bool ok, engine::AssetPtr asset) {
         return;
     }
     map->SetName("Map");
-    GameEntry::Map = engine::GetService<MapManager>();
-    GameEntry::Map->Init();
-    GameEntry::Map->InitFinished = true;
+    MapManager* mapManager = GameEntry::Assign<MapManager>();
+    mapManager->Init();
+    mapManager->InitFinished = true;
     engine::Log::Info("map loaded");
     GameEntry::Ship()->ManagerInit();
     GameEntry::Ads()->Init();
@@ -59,7 +59,8 @@ void GameManager::CheckIsReady2ShowFullAds() {
 }
 
 engine::Routine GameManager::Ready2ShowFullAds() {
-    co_await engine::WaitUntil([] { return GameEntry::Guide && GameEntry::Guide->IsGuideClear(GuideID::新手引导); });
+    co_await engine::WaitUntil(
+        [] { return GameEntry::Guide() && GameEntry::Guide()->IsGuideClear(GuideID::新手引导); });
     isReady2ShowFullAds = false;
     co_await engine::WaitSeconds(120);
     isReady2ShowFullAds = true;

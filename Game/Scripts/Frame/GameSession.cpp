@@ -82,7 +82,6 @@ void GameSession::RegisterComponents() {
 
 GameSession::GameSession(engine::Preferences& store) {
     engine::SetPrefs(&store);
-    GameEntry::Reset();
     GameReport::Reset();
     engine::Assets::ClearCache();
     RegisterComponents();
@@ -92,7 +91,6 @@ GameSession::GameSession(engine::Preferences& store) {
 
 GameSession::~GameSession() {
     engine_.reset();
-    GameEntry::Reset();
     engine::SetPrefs(nullptr);
 }
 
@@ -136,14 +134,14 @@ nlohmann::json GameSession::Report() const {
     if (PoolManager* pool = GameEntry::Pool()) {
         r["pools"] = {{"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
     }
-    if (BlockManager* block = GameEntry::Block) {
+    if (BlockManager* block = GameEntry::Block()) {
         r["areas"] = block->Areas.size();
         r["blocks"] = block->Blocks.size();
         r["blocksFinished"] = block->FinishedBlockCount();
         r["hireArea"] = block->CurHireArea();
         r["heapSoil"] = block->TotalHeapSoil();
     }
-    if (MapManager* map = GameEntry::Map) r["buildables"] = map->AllBuildingBase.size();
+    if (MapManager* map = GameEntry::Map()) r["buildables"] = map->AllBuildingBase.size();
     AddVehicleReport(r);
     AddConstructionReport(r);
     if (DataManager* data = GameEntry::Data()) {

@@ -6,6 +6,7 @@
 #include "Game/Scripts/Datas/TableReader.h"
 #include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
 #include "platform/core/Audio.h"
 #include "platform/core/Log.h"
 
@@ -124,13 +125,13 @@ std::string LocalizationManager::GetValue(std::string_view key, LanguageID langu
 
 void LocalizationManager::ChangeLanguage(LanguageID language) {
     curLanguage = language;
-    engine::GetService<GameDataManager>()->SetLanguage(static_cast<int>(language));
-    engine::GetService<EventManager>()->Send(EventID::LanguageChanged);
+    GameEntry::GameData()->SetLanguage(static_cast<int>(language));
+    GameEntry::Event()->Send(EventID::LanguageChanged);
 }
 
 LanguageID LocalizationManager::PlayerLanguage() {
     const int device = static_cast<int>(DeviceLanguage());
-    return static_cast<LanguageID>(engine::GetService<GameDataManager>()->Language(device));
+    return static_cast<LanguageID>(GameEntry::GameData()->Language(device));
 }
 
 LanguageID LocalizationManager::DeviceLanguage() {

@@ -1,6 +1,7 @@
 #include "Game/Scripts/Frame/LocalizationText.h"
 
 #include "Game/Scripts/Frame/EventManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -13,8 +14,8 @@ void LocalizationText::Reflect(engine::Fields& f) {
 void LocalizationText::Start() {
     if (!engine::Engine::Current().Get<engine::ServiceRegistry>().Has<LocalizationManager>()) return;
     Refresh();
-    engine::GetService<EventManager>()->Register(
-        EventID::LanguageChanged, EventHandler::Of<&LocalizationText::OnLanguageChanged>(this));
+    GameEntry::Event()->Register(EventID::LanguageChanged,
+                                 EventHandler::Of<&LocalizationText::OnLanguageChanged>(this));
     m_isRegister = true;
 }
 

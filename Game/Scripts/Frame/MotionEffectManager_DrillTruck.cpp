@@ -7,10 +7,9 @@
 #include "platform/core/Services.h"
 
 void MotionEffectManager::CreatTruck() {
-    GameDataManager* gd =
-        GameEntry::GameData() ? GameEntry::GameData() : engine::GetService<GameDataManager>();
+    GameDataManager* gd = GameEntry::GameData();
     if (gd->AllWaterAreaIsComplete()) return;
-    PoolManager* pool = GameEntry::Pool() ? GameEntry::Pool() : engine::GetService<PoolManager>();
+    PoolManager* pool = GameEntry::Pool();
     pool->CreateObj<DrillTruck>("DrillTruck");
 }
 

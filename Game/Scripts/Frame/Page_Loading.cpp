@@ -63,6 +63,6 @@ void Page_Loading::OnClose() {
     GameEntry::UI()->OpenUI<UIMain>(PanelLayer::Common, nullptr);
     GameReport::Mark("mainOpenedAt");
     engine::Log::Info("loading: main screen opened");
-    if (GameEntry::Guide) GameEntry::Guide->LoadingEnd = true;
-    if (GameEntry::OffLine) GameEntry::OffLine->Init();
+    if (GameEntry::Guide()) GameEntry::Guide()->LoadingEnd = true;
+    if (GameEntry::OffLine()) GameEntry::OffLine()->Init();
 }

@@ -15,7 +15,7 @@ void PoolObj::OnCreate(const std::string& poolName) {
 }
 
 void PoolObj::RecycleSelf(bool includeChild) {
-    PoolManager* pool = GameEntry::Pool() ? GameEntry::Pool() : engine::GetService<PoolManager>();
+    PoolManager* pool = GameEntry::Pool();
     if (includeChild) {
         // Collect first: returning moves objects out of this subtree.
         std::vector<engine::Ref<PoolObj>> nested;

@@ -368,9 +368,8 @@ void Util::DoRewardAnim(const std::string& assetName, engine::Transform* target,
         state->Land();
     }).SetUpdate(true);
 
-    PoolManager* pool = GameEntry::Pool() ? GameEntry::Pool() : engine::GetService<PoolManager>();
-    GameObject* uiRoot =
-        GameEntry::UI() ? GameEntry::UI()->GetUIRoot() : &engine::UIRoot::Get().GetGameObject();
+    PoolManager* pool = GameEntry::Pool();
+    GameObject* uiRoot = GameEntry::UI()->GetUIRoot();
     engine::Ref<GameObject> targetRef(target ? &target->GetGameObject() : nullptr);
 
     for (int i = 0; i < objNum; ++i) {

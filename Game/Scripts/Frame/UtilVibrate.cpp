@@ -1,14 +1,15 @@
 // Util's vibration: the player's switch (stored "Vibrate") and the device request.
 #include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "platform/core/Audio.h"
 
 bool Util::IsEnableVibrate() {
-    return engine::GetService<GameDataManager>()->Vibrate();
+    return GameEntry::GameData()->Vibrate();
 }
 
 void Util::SetIsEnableVibrate(bool value) {
-    engine::GetService<GameDataManager>()->SetVibrate(value);
+    GameEntry::GameData()->SetVibrate(value);
 }
 
 void Util::Vibrate(VibrateType vibrateType) {

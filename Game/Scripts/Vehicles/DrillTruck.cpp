@@ -86,7 +86,7 @@ void DrillTruck::OnCreate(const std::string& poolName) {
     // The truck works for the area of the next drillable block. When none is
     // offered (everything dug for now) it keeps the area it had, or the area
     // being dug for a first truck, and its tree waits for a block.
-    BlockManager* bm = GameEntry::Block;
+    BlockManager* bm = GameEntry::Block();
     Block* next = bm ? bm->GetCanDrillBlock() : nullptr;
     if (next && next->Area) {
         WorkAreaId = next->Area->AreaNo;
@@ -151,7 +151,7 @@ void DrillTruck::DoEvent(EventID eventID, const EventArgs& param) {
 // ------------------------------------------------------------ target and bed
 
 Block* DrillTruck::GetTargetBlock() {
-    BlockManager* bm = GameEntry::Block;
+    BlockManager* bm = GameEntry::Block();
     Block* b = bm ? bm->GetCanDrillBlock() : nullptr;
     _targetBlock = engine::Ref<Block>(b);
     if (b && b->_myBlockData) _maxCapacity = b->_myBlockData->MaxCapacity / 18.0f;
@@ -390,9 +390,9 @@ void DrillTruck::StopShowProgress() {
 
 void DrillTruck::PlaceInBlockHeapArea(std::function<void()> callback) {
     BlockHeap* heap = TargetHeap();
-    if (heap && GameEntry::Block) {
+    if (heap && GameEntry::Block()) {
         if (_curCapacity > 0) ++s_Unloads;
-        GameEntry::Block->PlaceInBlockHeapArea(heap, _curCapacity, StageIndex());
+        GameEntry::Block()->PlaceInBlockHeapArea(heap, _curCapacity, StageIndex());
     }
     _curCapacity = 0;
     for (auto* list : {&RocksLv1, &RocksLv2, &RocksLv3, &RocksLv4})

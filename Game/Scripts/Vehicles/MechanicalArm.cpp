@@ -55,7 +55,7 @@ void MechanicalArm::OnTakeEnd() {
     MoveWorkPos([self] {
         MechanicalArm* a = self.Get();
         if (!a) return;
-        GuideManager* guide = GameEntry::Guide;
+        GuideManager* guide = GameEntry::Guide();
         if (guide && !guide->IsGuideClear(GuideID::新手引导))
             if (GameDataManager* gd = GameEntry::GameData()) gd->SetGuide_ArmAnim(true);
         a->IsCanPut = true;
@@ -219,7 +219,7 @@ void MechanicalArm::CheckAreaBlockHeap() {
     // block manager must clear next.
     ::Area* next = area->BindAreaBefore.Get();
     if (!next || next->AreaState == AREASTATE::完工) {
-        BlockManager* bm = GameEntry::Block;
+        BlockManager* bm = GameEntry::Block();
         next = bm ? bm->GetNeedClearArea() : nullptr;
     }
     ::BlockHeap* nextHeap = next ? next->BlockHeap.Get() : nullptr;

@@ -34,8 +34,8 @@ constexpr int kTruckLayer = 13;
 constexpr float kOncomingDot = -0.5f;
 
 bool TutorialDone() {
-    return GameEntry::Guide ? GameEntry::Guide->IsGuideClear(GuideID::新手引导)
-                            : GameEntry::GameData()->GuideID("新手引导");
+    return GameEntry::Guide() ? GameEntry::Guide()->IsGuideClear(GuideID::新手引导)
+                              : GameEntry::GameData()->GuideID("新手引导");
 }
 
 
@@ -103,7 +103,7 @@ void TransportTruck::OnRecycle() {
     RecycleLoadCubes();
     if (engine::BehaviorTreeRunner* runner = _behavior.Get()) runner->ClearTree();
     // A truck the arm had chosen must not keep the arm waiting for it.
-    if (MechanicalArm* arm = GameEntry::Block ? GameEntry::Block->Arm.Get() : nullptr;
+    if (MechanicalArm* arm = GameEntry::Block() ? GameEntry::Block()->Arm.Get() : nullptr;
         arm && arm->TargetTransportTruck.Get() == this)
         arm->TargetTransportTruck = engine::Ref<TransportTruck>();
     if (TransportTruckManager* manager = GameEntry::TransportTruck()) manager->ReMoveSelfForTruckList(this);
@@ -234,7 +234,7 @@ void TransportTruck::LookAhead() {
 // --- Loading -----------------------------------------------------------------------------
 
 void TransportTruck::DoAction_GetBlock(BlockHeap* blockHeap, std::function<void()> onComplete) {
-    MechanicalArm* arm = GameEntry::Block ? GameEntry::Block->Arm.Get() : nullptr;
+    MechanicalArm* arm = GameEntry::Block() ? GameEntry::Block()->Arm.Get() : nullptr;
     float load = 0;
     if (arm) {
         load = arm->Capacity;

@@ -24,8 +24,8 @@ namespace {
 constexpr double kCreateInterval = 1.5;
 
 bool TutorialDone() {
-    return GameEntry::Guide ? GameEntry::Guide->IsGuideClear(GuideID::新手引导)
-                            : GameEntry::GameData()->GuideID("新手引导");
+    return GameEntry::Guide() ? GameEntry::Guide()->IsGuideClear(GuideID::新手引导)
+                              : GameEntry::GameData()->GuideID("新手引导");
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ engine::Routine TransportTruckManager::CreateRoutine(double delay) {
         co_await engine::WaitSeconds(kCreateInterval);
         if (!TutorialDone()) continue;
         if (TruckCount() >= MaxTransportTruckNum()) continue;
-        if (!GameEntry::Block || !GameEntry::Block->GetBlockHeap()) continue;
+        if (!GameEntry::Block() || !GameEntry::Block()->GetBlockHeap()) continue;
         CreateTransportTruck();
     }
 }
@@ -142,7 +142,7 @@ double TransportTruckManager::LongestTrip() const {
 
 void AddConstructionReport(nlohmann::json& report) {
     int cubes = 0, buildings = 0, roads = 0, ready = 0;
-    if (MapManager* map = GameEntry::Map) {
+    if (MapManager* map = GameEntry::Map()) {
         for (const auto& ref : map->AllBuildingBase) {
             RoughBase* r = ref.Get();
             if (!r) continue;

@@ -88,7 +88,7 @@ void Area::Init(int index, int GroupId, int waterWayGroup) {
     if (::BlockHeap* heap = pool->CreateObj<::BlockHeap>("BlockHeap", &self)) {
         heap->Init(AreaNo, &m_Record.BlockHeapData, this);
         BlockHeap = heap;
-        if (GameEntry::Block) GameEntry::Block->BlockHeaps.emplace_back(heap);
+        if (GameEntry::Block()) GameEntry::Block()->BlockHeaps.emplace_back(heap);
     }
 
     blocksPre.clear();

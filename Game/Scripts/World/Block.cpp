@@ -143,7 +143,7 @@ void Block::ChangeBlockStateRefreshState() {
     MyBlockData& d = Data();
     if (d.Progress <= 0) {
         d.State = BLOCKSTATE::FINISHED;
-        if (BlockManager* bm = GameEntry::Block) {
+        if (BlockManager* bm = GameEntry::Block()) {
             bm->CheckAreaFinished();
             bm->CheckAreaClear();
         }

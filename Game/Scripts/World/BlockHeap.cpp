@@ -58,7 +58,7 @@ void BlockHeap::RefreshStateObjs() {
 }
 
 void BlockHeap::ChangeRockObj() {
-    if (GameEntry::Map && GameEntry::Map->AllBuildingFinished) return;
+    if (GameEntry::Map() && GameEntry::Map()->AllBuildingFinished) return;
     const BlockHeapData& d = Data();
     const float counts[3] = {d.Capacity_Lv1, d.Capacity_Lv2, d.Capacity_Lv3};
     for (size_t k = 0; k < 3; ++k) {

@@ -90,7 +90,7 @@ void BlockManager::AfterTwoSeconds() {
         if (heap) PlaceArmAt(heap);
     }
     initFinished = true;
-    if (GameEntry::Map) GameEntry::Map->InitFinished = true;
+    if (GameEntry::Map()) GameEntry::Map()->InitFinished = true;
     GameEntry::GM()->IsMapLoading = true;
     GameEntry::Event()->Send(EventID::RefreshBlockState);
     GameEntry::TransportTruck()->Init();

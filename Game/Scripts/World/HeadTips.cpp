@@ -86,9 +86,9 @@ void HeadTips::StopShowProgress() {
 }
 
 void HeadTips::ShowPay(double value) {
-    DataManager* data = GameEntry::Data() ? GameEntry::Data() : engine::GetService<DataManager>();
+    DataManager* data = GameEntry::Data();
     data->AddMoney(value, true, true, true);
-    AudioManager* audio = GameEntry::Audio() ? GameEntry::Audio() : engine::GetService<AudioManager>();
+    AudioManager* audio = GameEntry::Audio();
     audio->PlaySound("YX_GetCoin");
     ++m_PayCount;
     engine::Text* txt = _txtMsg.Get();

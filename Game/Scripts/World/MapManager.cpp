@@ -65,10 +65,8 @@ void MapManager::Init() {
     engine::Engine::Current().Delay(
         1.0, [] {}, engine::Ref<engine::Object>(this));
     engine::Log::Info("Delay2");
-    GameEntry::Block = engine::GetService<BlockManager>();
-    GameEntry::Block->Init();
-    GameEntry::Fossil = engine::GetService<FossilManager>();
-    GameEntry::Fossil->Init();
+    GameEntry::Assign<BlockManager>()->Init();
+    GameEntry::Assign<FossilManager>()->Init();
 }
 
 void MapManager::Update() {
@@ -99,7 +97,7 @@ void MapManager::CheckAllBuilt() {
     RoughBase* last = AllBuildingBase[kLastBuildingIndex].Get();
     if (last && last->IsCompleted()) {
         AllBuildingFinished = true;
-        if (GameEntry::Block) GameEntry::Block->HideArm();
+        if (GameEntry::Block()) GameEntry::Block()->HideArm();
     } else {
         AllBuildingFinished = false;
     }
@@ -317,6 +315,5 @@ void MapObj::OnCreate(const std::string& poolName) {
     engine::Engine::Current().Delay(
         0.5, [] {}, engine::Ref<engine::Object>(this));
     engine::Log::Info("Create");
-    GameEntry::Map = engine::GetService<MapManager>();
-    GameEntry::Map->Init();
+    GameEntry::Assign<MapManager>()->Init();
 }

@@ -34,8 +34,7 @@ void TipsManager::OnServiceInit() {
 }
 
 void TipsManager::ShowTips(std::string_view key) {
-    LocalizationManager* loc =
-        GameEntry::Localization() ? GameEntry::Localization() : engine::GetService<LocalizationManager>();
+    LocalizationManager* loc = GameEntry::Localization();
     m_Last = loc->GetValue(key);
     if (engine::Text* t = _txtMsg.Get()) t->text = m_Last;
     engine::GameObject* bg = _transBg.Get();

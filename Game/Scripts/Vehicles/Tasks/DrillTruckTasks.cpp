@@ -189,7 +189,7 @@ void DrillTruck_Blink2NewArea::OnStart() {
         if (PointManager* pm = GameEntry::Point())
             if (PointNode* p = pm->FindNode("土块堆交互点" + std::to_string(next)))
                 t->GetTransform().SetPosition(p->GetTransform().Position());
-        if (BlockManager* bm = GameEntry::Block)
+        if (BlockManager* bm = GameEntry::Block())
             if (MechanicalArm* arm = bm->Arm.Get()) arm->CheckAreaBlockHeap();
     }
     _isComplete = true;

@@ -26,7 +26,7 @@ namespace {
 constexpr float kTownX = 225.0f;
 
 MechanicalArm* Arm() {
-    return GameEntry::Block ? GameEntry::Block->Arm.Get() : nullptr;
+    return GameEntry::Block() ? GameEntry::Block()->Arm.Get() : nullptr;
 }
 
 // The graph of road layer n, and the town's.
@@ -83,11 +83,11 @@ void SetCollider(TransportTruck* truck, bool on) {
 }
 
 RoughBase* NextBuilding() {
-    return GameEntry::Map ? GameEntry::Map->GetNotCompleteBuilding() : nullptr;
+    return GameEntry::Map() ? GameEntry::Map()->GetNotCompleteBuilding() : nullptr;
 }
 
 bool TutorialDone() {
-    return GameEntry::Guide ? GameEntry::Guide->IsGuideClear(GuideID::新手引导)
+    return GameEntry::Guide() ? GameEntry::Guide()->IsGuideClear(GuideID::新手引导)
                             : GameEntry::GameData()->GuideID("新手引导");
 }
 
@@ -105,8 +105,8 @@ void 新运输车初始化::OnStart() {
 
 TaskStatus 新运输车初始化::OnUpdate() {
     bool lastBuilt = false;
-    if (GameEntry::Map && !GameEntry::Map->AllBuildingBase.empty())
-        if (RoughBase* last = GameEntry::Map->AllBuildingBase.back().Get()) lastBuilt = last->IsCompleted();
+    if (GameEntry::Map() && !GameEntry::Map()->AllBuildingBase.empty())
+        if (RoughBase* last = GameEntry::Map()->AllBuildingBase.back().Get()) lastBuilt = last->IsCompleted();
     if (TransportTruck* t = Truck(); t && (lastBuilt || GameEntry::GameData()->AllWaterAreaIsComplete())) {
         IsComplete = true;
         t->RecycleSelf(false);
@@ -199,8 +199,8 @@ void 新运输车_前往拐弯点::OnStart() {
         return;
     }
     WaterWay* first = nullptr;
-    if (GameEntry::Block && !GameEntry::Block->WaterWays.empty())
-        first = GameEntry::Block->WaterWays.front().Get();
+    if (GameEntry::Block() && !GameEntry::Block()->WaterWays.empty())
+        first = GameEntry::Block()->WaterWays.front().Get();
     if (first && first->IsOpenUp) {
         IsComplete = true;
         return;
