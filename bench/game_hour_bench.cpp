@@ -9,7 +9,7 @@
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
-#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/TransportTruckManager.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "platform/core/DataFolder.h"
@@ -21,7 +21,7 @@ namespace {
 void BM_FullGameHour(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
-    MotionEffectManager::ForceGuidesOff(true);
+    GuideManager::ForceGuidesOff(true);
     double simulated = 0, wall = 0;
     int loads = 0, builds = 0;
     for (auto _ : state) {
@@ -40,7 +40,7 @@ void BM_FullGameHour(benchmark::State& state) {
         loads += GameEntry::TransportTruck()->TotalLoads();
         builds += GameEntry::TransportTruck()->TotalBuilds();
     }
-    MotionEffectManager::ForceGuidesOff(false);
+    GuideManager::ForceGuidesOff(false);
     if (wall > 0) state.counters["game_s_per_wall_s"] = simulated / wall;
     state.counters["truck_loads"] = benchmark::Counter(loads, benchmark::Counter::kAvgIterations);
     state.counters["truck_builds"] = benchmark::Counter(builds, benchmark::Counter::kAvgIterations);

@@ -7,7 +7,7 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/GameSession.h"
-#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
@@ -19,7 +19,7 @@ namespace {
 void BM_IdleMapFrame(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
-    MotionEffectManager::ForceGuidesOff(true);
+    GuideManager::ForceGuidesOff(true);
     engine::MemoryPreferences store;
     store.SetInt("GuideID新手引导", 1);
     store.SetInt("AllWaterAreaIsComplete", 1);  // no drill truck: the map stands still
@@ -34,7 +34,7 @@ void BM_IdleMapFrame(benchmark::State& state) {
             state.counters["blocks"] = static_cast<double>(GameEntry::Block()->Blocks.size());
         }
     }
-    MotionEffectManager::ForceGuidesOff(false);
+    GuideManager::ForceGuidesOff(false);
 }
 BENCHMARK(BM_IdleMapFrame)->Unit(benchmark::kMicrosecond);
 

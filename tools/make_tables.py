@@ -357,8 +357,6 @@ def motion_effect_manager():
     ]
     return {
         "customDatas": [{"DataName": n, "DataValue": v} for n, v in custom],
-        "IsOpenGuide": True,
-        "IsOpenGuide_Water": True,
         "CoinFlyIntervalTime": 120,
         "LightingIntervalTime": 120,
         "WaterUp1": 1.1,
@@ -387,6 +385,8 @@ OUTPUTS = {
     "Configs/TestConfig.json": lambda: {"ShowTestButton": False, "AdOpen": False, "ShowFPS": False,
                                         "ShowConsole": False},
     "Configs/MotionEffectManager.json": motion_effect_manager,
+    # The tutorial's switches: both tutorials run.
+    "Configs/GuideManager.json": lambda: {"IsOpenGuide": True, "IsOpenGuide_Water": True},
 }
 
 

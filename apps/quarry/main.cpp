@@ -13,9 +13,9 @@
 #include <string>
 
 #include "Game/Scripts/Frame/GameSession.h"
-#include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/PanelPreview.h"
 #include "Game/Scripts/Frame/Validate.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
     }
     if (o.fresh) store = engine::StartFresh(std::move(store));
     // A preview shows the panel alone: the tutorial would cover it.
-    MotionEffectManager::ForceGuidesOff(o.skipTutorial || preview);
+    GuideManager::ForceGuidesOff(o.skipTutorial || preview);
 
     bool window = !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());
     if (!o.headless && !window)

@@ -9,7 +9,8 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
-#include "Game/Scripts/Frame/Page_Loading.h"
+#include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/UI/Page_Loading.h"
 #include "Game/Scripts/World/Area.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/MapManager.h"
@@ -21,11 +22,11 @@ class MapFixture : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        MotionEffectManager::ForceGuidesOff(true);
+        GuideManager::ForceGuidesOff(true);
     }
     void TearDown() override {
         GameFixture::TearDown();
-        MotionEffectManager::ForceGuidesOff(false);
+        GuideManager::ForceGuidesOff(false);
     }
 
     // Boots and runs until the map's deferred start-up has run and the loading

@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         ServiceFixture::TearDown();
         content.reset();
-        MotionEffectManager::ForceGuidesOff(false);
+        GuideManager::ForceGuidesOff(false);
     }
     std::optional<TempContent> content;
 };
@@ -111,8 +111,6 @@ TEST_F(ConfigTest, EveryTuningValueReadsTheShippedEntry) {
     EXPECT_EQ(checked, 11);
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
     // The other fields are the file's too.
-    EXPECT_EQ(m->IsOpenGuide, file["IsOpenGuide"].get<bool>());
-    EXPECT_EQ(m->IsOpenGuide_Water, file["IsOpenGuide_Water"].get<bool>());
     EXPECT_FLOAT_EQ(m->WaterUpTime, file["WaterUpTime"].get<float>());
     EXPECT_FLOAT_EQ(m->RightDoorOpenAngle, file["RightDoorOpenAngle"].get<float>());
     EXPECT_FLOAT_EQ(m->CoinFlyIntervalTime, file["CoinFlyIntervalTime"].get<float>());
@@ -151,10 +149,24 @@ TEST_F(ConfigTest, AMissingTuningFileKeepsTheInitialValues) {
     MotionEffectManager* m = Service<MotionEffectManager>();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "配置文件MotionEffectManager加载失败:"));
     EXPECT_TRUE(m->customDatas.empty());
-    EXPECT_FALSE(m->IsOpenGuide);
     EXPECT_FLOAT_EQ(m->OpenCloseDoorTime, 1.5f);
     EXPECT_FLOAT_EQ(m->LeftDoorCloseAngle, -20.0f);
     EXPECT_FLOAT_EQ(m->GetCustomData(CustomDataID::钻机工作时间), 0);
+}
+
+TEST_F(ConfigTest, TheTutorialSwitchesAreTheTutorialsOwnFile) {
+    const auto file = ShippedFile("Configs/GuideManager.json");
+    GuideManager* guide = Service<GuideManager>();
+    EXPECT_EQ(guide->IsOpenGuide, file["IsOpenGuide"].get<bool>());
+    EXPECT_EQ(guide->IsOpenGuide_Water, file["IsOpenGuide_Water"].get<bool>());
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
+
+    content->Remove("Configs/GuideManager.json");
+    Restart();
+    guide = Service<GuideManager>();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "配置文件GuideManager加载失败:"));
+    EXPECT_FALSE(guide->IsOpenGuide);
+    EXPECT_FALSE(guide->IsOpenGuide_Water);
 }
 
 TEST_F(ConfigTest, SwitchedOffTutorialsCountAsComplete) {
@@ -170,16 +182,15 @@ TEST_F(ConfigTest, SwitchedOffTutorialsCountAsComplete) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.guide << c.water << c.forced);
         store.DeleteAll();
-        content->Edit("Configs/MotionEffectManager.json", [&](nlohmann::ordered_json& j) {
+        content->Edit("Configs/GuideManager.json", [&](nlohmann::ordered_json& j) {
             j["IsOpenGuide"] = c.guide;
             j["IsOpenGuide_Water"] = c.water;
         });
-        MotionEffectManager::ForceGuidesOff(c.forced);
+        GuideManager::ForceGuidesOff(c.forced);
         Restart();
-        MotionEffectManager* m = Service<MotionEffectManager>();
-        m->Init();
-        EXPECT_EQ(m->IsOpenGuide, c.guide && !c.forced);
         GuideManager* guide = Service<GuideManager>();
+        guide->ApplySwitches();
+        EXPECT_EQ(guide->IsOpenGuide, c.guide && !c.forced);
         EXPECT_EQ(guide->IsGuideClear(GuideID::新手引导), c.first);
         EXPECT_EQ(guide->IsGuideClear(GuideID::新手引导2), c.second);
         EXPECT_EQ(guide->IsGuideClear(GuideID::水闸引导), c.lock);

@@ -19,6 +19,7 @@
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/Vehicles/Tasks/新运输车Tasks.h"
@@ -42,11 +43,11 @@ class ConstructionTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        MotionEffectManager::ForceGuidesOff(true);
+        GuideManager::ForceGuidesOff(true);
     }
     void TearDown() override {
         GameFixture::TearDown();
-        MotionEffectManager::ForceGuidesOff(false);
+        GuideManager::ForceGuidesOff(false);
     }
 
     // Boots and runs until the map's deferred start-up has run.
@@ -741,7 +742,7 @@ TEST_F(ConstructionTest, LandingPointsFollowTheLayoutScaledAndTurned) {
 }
 
 TEST_F(ConstructionTest, TutorialTruckComesWithItsEventAndMarksItselfTwoSecondsLater) {
-    MotionEffectManager::ForceGuidesOff(false);
+    GuideManager::ForceGuidesOff(false);
     Boot();
     ASSERT_TRUE(
         session->RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0));

@@ -12,6 +12,7 @@
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/Vehicles/Tasks/DrillTruckTasks.h"
@@ -30,11 +31,11 @@ class DigTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        MotionEffectManager::ForceGuidesOff(true);
+        GuideManager::ForceGuidesOff(true);
     }
     void TearDown() override {
         GameFixture::TearDown();
-        MotionEffectManager::ForceGuidesOff(false);
+        GuideManager::ForceGuidesOff(false);
     }
 
     static DrillTruck* Truck() {

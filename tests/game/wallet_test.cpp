@@ -237,8 +237,8 @@ using WalletGameTest = GameFixture;
 
 // Switches the tutorials off for one test.
 struct GuidesOff {
-    GuidesOff() { MotionEffectManager::ForceGuidesOff(true); }
-    ~GuidesOff() { MotionEffectManager::ForceGuidesOff(false); }
+    GuidesOff() { GuideManager::ForceGuidesOff(true); }
+    ~GuidesOff() { GuideManager::ForceGuidesOff(false); }
 };
 
 TEST_F(WalletGameTest, FreshRunReportsTheStartingWallet) {

@@ -15,6 +15,7 @@
 #include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameManager.h"
+#include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/PoolManager.h"
@@ -112,34 +113,12 @@ void GameEntry::Awake() {
     WipeUnlessFirstTutorialDone();
     engine::SetTweenCapacity(3125, 125);
     // The resource service needs no set-up: loaders are made on demand.
-    BuiltInStart();
-    CustomStart();
+    GameModules::Start(StartStage::BuiltIn);
+    GameModules::Start(StartStage::Custom);
+    GameModules::Start(StartStage::CustomLate);
 }
 
 void GameEntry::Start() { GM()->Launcher(); }
-
-void GameEntry::BuiltInStart() {
-    Util();
-    Config();
-    GM();
-    GameData();
-    Event();
-    Localization();
-    UI();
-    Pool();
-    Audio();
-    Data();
-}
-
-void GameEntry::CustomStart() {
-    Assign<GuideManager>();
-    SDK()->Init();
-    Study()->Init();
-    MotionEffect()->Init();
-    Assign<AtlasManager>();
-    Assign<OffLineManager>();
-    Atlas()->Init();
-}
 
 #define QUARRY_DEFINE_ENTRY_made(Name, Class) \
     ::Class* GameEntry::Name() {              \

@@ -55,8 +55,11 @@ QUARRY_GAME_ENTRIES(QUARRY_DECLARE_ENTRY_CLASS_)
 class GameEntry final : public engine::Component {
     ENGINE_COMPONENT(GameEntry)
 
-    void Awake() override;  // start-up order, step 1
-    void Start() override;  // the start scene begins: launch
+    // Start-up, step 1: the first-tutorial wipe, then the modules' BuiltIn,
+    // Custom and CustomLate stages (GameModule.h), which make the services.
+    void Awake() override;
+    // The start scene begins: the launcher loads the map (GameManager).
+    void Start() override;
 
 #define QUARRY_DECLARE_ENTRY_(Name, Class, Kind) static ::Class* Name();
     QUARRY_GAME_ENTRIES(QUARRY_DECLARE_ENTRY_)
@@ -67,8 +70,9 @@ class GameEntry final : public engine::Component {
     static T* Assign() {
         return engine::Engine::Current().Get<engine::ServiceRegistry>().Assign<T>();
     }
-
-private:
-    static void BuiltInStart();
-    static void CustomStart();
+    // The service if it has been made; never makes it (reports, checks).
+    template <typename T>
+    static T* Peek() {
+        return engine::Engine::Current().Get<engine::ServiceRegistry>().Peek<T>();
+    }
 };

@@ -1,14 +1,13 @@
 #include "Game/Scripts/Frame/GameManager.h"
 
-#include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Ads/SDKManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/GameReport.h"
-#include "Game/Scripts/Frame/Page_Loading.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/UI/Page_Loading.h"
 #include "Game/Scripts/World/MapManager.h"
-#include "Game/Scripts/World/ShipManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 
@@ -47,9 +46,13 @@ void GameManager::OnMapLoaded(bool ok, engine::AssetPtr asset) {
     mapManager->Init();
     mapManager->InitFinished = true;
     engine::Log::Info("map loaded");
-    GameEntry::Ship()->ManagerInit();
-    GameEntry::Ads()->Init();
+    GameModules::Start(StartStage::MapLoaded);
     StartRoutine(Ready2ShowFullAds());
+}
+
+void GameManager::LoadingClosed() {
+    GameReport::Mark("loadingClosedAt");
+    GameModules::Start(StartStage::LoadingClosed);
 }
 
 void GameManager::CheckIsReady2ShowFullAds() {

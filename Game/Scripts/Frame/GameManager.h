@@ -16,7 +16,12 @@ class GameManager : public SceneComponent_Ex {
     bool IsMapLoading = false;  // the map's deferred start-up has run (true = finished)
     bool isReady2ShowFullAds = false;
 
+    // The start-up flow after the entry component's steps: loads the map
+    // behind the loading panel; each stage that follows walks the modules.
     void Launcher();
+    // The loading panel has closed: the modules' LoadingClosed stage (music,
+    // the main screen, the tutorial may begin, offline earnings).
+    void LoadingClosed();
     void CheckIsReady2ShowFullAds();
     engine::Routine Ready2ShowFullAds();
 

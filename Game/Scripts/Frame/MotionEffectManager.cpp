@@ -3,10 +3,8 @@
 #include <stdexcept>
 
 #include "Game/Scripts/Frame/ConfigManager.h"
-#include "Game/Scripts/Guide/GuideManager.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
-#include "platform/core/Services.h"
 
 void from_json(const nlohmann::json& j, CustomData& d) {
     if (!j.is_object()) throw std::invalid_argument("a tuning entry must be an object");
@@ -20,7 +18,6 @@ void to_json(nlohmann::json& j, const CustomData& d) {
 
 void MotionEffectManager::Reflect(engine::Fields& f) {
     f("customDatas", customDatas);
-    f("IsOpenGuide", IsOpenGuide)("IsOpenGuide_Water", IsOpenGuide_Water);
     f("CoinFlyIntervalTime", CoinFlyIntervalTime)("LightingIntervalTime", LightingIntervalTime);
     f("WaterUp1", WaterUp1)("WaterUp2", WaterUp2)("WaterUp3", WaterUp3)("WaterUp4", WaterUp4);
     f("WaterUpTime", WaterUpTime)("OpenCloseDoorTime", OpenCloseDoorTime);
@@ -35,20 +32,6 @@ void MotionEffectManager::OnServiceInit() {
         auto reader = engine::Fields::Reader(values, deferred, "Configs/MotionEffectManager.json");
         Reflect(reader);
     }
-    if (s_ForceGuidesOff) {
-        IsOpenGuide = false;
-        IsOpenGuide_Water = false;
-        engine::Log::Info("tutorials switched off for this run");
-    }
-}
-
-void MotionEffectManager::Init() {
-    GuideManager* guide = engine::GetService<GuideManager>();
-    if (!IsOpenGuide) {
-        guide->CompleteGuide(GuideID::新手引导);
-        guide->CompleteGuide(GuideID::新手引导2);
-    }
-    if (!IsOpenGuide_Water) guide->CompleteGuide(GuideID::水闸引导);
 }
 
 float MotionEffectManager::GetCustomData(CustomDataID dataID) const {

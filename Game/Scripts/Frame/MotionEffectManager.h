@@ -1,5 +1,6 @@
 #pragma once
-// Tuning values and switches of effects, locks, water and the tutorial.
+// Tuning values of effects, locks and water, and the making of the drill truck.
+// (The tutorial's switches belong to the tutorial: GuideManager.)
 //
 // The values live in "Configs/MotionEffectManager.json": a JSON object whose members
 // are the fields below by their exact names (the format of a prefab's component
@@ -27,25 +28,15 @@ void to_json(nlohmann::json& j, const CustomData& d);
 class MotionEffectManager : public SceneComponent_Ex {
     ENGINE_COMPONENT(MotionEffectManager)
 
-    // Reads the configuration file (then applies ForceGuidesOff).
+    // Reads the configuration file.
     void OnServiceInit();
     void Reflect(engine::Fields& f) override;
-
-    // The custom start step: tutorials that are switched off count as complete, so
-    // IsOpenGuide false marks 新手引导 and 新手引导2, IsOpenGuide_Water false 水闸引导.
-    void Init();
 
     // The first list entry named after `dataID`; 0 with the error
     // "获取不到该" + name + "的值" when there is none.
     float GetCustomData(CustomDataID dataID) const;
     // WaterUp2..4 for 2..4, WaterUp1 for any other place.
     float GetWaterUp(int index) const;
-
-    // Switches both tutorial switches off for every game booted afterwards in this
-    // process, whatever the file says (headless runs that skip the tutorial). Set it
-    // before booting; it stays until set back to false.
-    static void ForceGuidesOff(bool off) { s_ForceGuidesOff = off; }
-    static bool GuidesForcedOff() { return s_ForceGuidesOff; }
 
     // ---- The drill truck (MotionEffectManager_DrillTruck.cpp) ----
     // A drill truck from the pool "DrillTruck", unless every water area is
@@ -56,8 +47,6 @@ class MotionEffectManager : public SceneComponent_Ex {
     // ---- end of the drill truck ----
 
     std::vector<CustomData> customDatas;
-    bool IsOpenGuide = false;        // the first, second and museum tutorials run
-    bool IsOpenGuide_Water = false;  // the waterway tutorial runs
     float CoinFlyIntervalTime = 120.0f;
     float LightingIntervalTime = 120.0f;
     float WaterUp1 = 1.1f;
@@ -70,7 +59,4 @@ class MotionEffectManager : public SceneComponent_Ex {
     float RightDoorOpenAngle = -100.0f;
     float LeftDoorCloseAngle = -20.0f;
     float RightDoorCloseAngle = 20.0f;
-
-private:
-    static inline bool s_ForceGuidesOff = false;
 };

@@ -1,6 +1,11 @@
 #pragma once
-// The tutorial's manager. Start-up needs its completion flags and the
-// loading-end switch; the sequences themselves arrive with the tutorial.
+// The tutorial's manager. Start-up needs its completion flags, its switches and
+// the loading-end switch; the sequences themselves arrive with the tutorial.
+//
+// The switches live in "Configs/GuideManager.json", a JSON object whose members
+// are the switch fields below by their exact names (the format of a prefab's
+// component fields). They are read once, when the service is made; a missing or
+// malformed file is logged and both switches stay off.
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
 #include "platform/core/Enum.h"
 
@@ -10,10 +15,31 @@ ENGINE_ENUM(GuideID, int, QUARRY_GUIDE_IDS)
 class GuideManager : public SceneComponent_Ex {
     ENGINE_COMPONENT(GuideManager)
 
+    // Reads the switches (then applies ForceGuidesOff).
+    void OnServiceInit();
+    void Reflect(engine::Fields& f) override;
+
+    // Tutorials that are switched off count as complete: IsOpenGuide false marks
+    // 新手引导 and 新手引导2, IsOpenGuide_Water false 水闸引导. Part of the custom
+    // start step.
+    void ApplySwitches();
+
+    // Switches both tutorials off for every game booted afterwards in this
+    // process, whatever the file says (headless runs that skip the tutorial). Set
+    // it before booting; it stays until set back to false.
+    static void ForceGuidesOff(bool off) { s_ForceGuidesOff = off; }
+    static bool GuidesForcedOff() { return s_ForceGuidesOff; }
+
+    bool IsOpenGuide = false;        // the first, second and museum tutorials run
+    bool IsOpenGuide_Water = false;  // the waterway tutorial runs
+
     // Set when the loading panel closes; the tutorial waits for it.
     bool LoadingEnd = false;
 
     // The stored completion flag "GuideID" + member name.
     bool IsGuideClear(GuideID id) const;
     void CompleteGuide(GuideID id);
+
+private:
+    static inline bool s_ForceGuidesOff = false;
 };

@@ -139,29 +139,3 @@ double TransportTruckManager::LongestTrip() const {
     }
     return longest;
 }
-
-void AddConstructionReport(nlohmann::json& report) {
-    int cubes = 0, buildings = 0, roads = 0, ready = 0;
-    if (MapManager* map = GameEntry::Map()) {
-        for (const auto& ref : map->AllBuildingBase) {
-            RoughBase* r = ref.Get();
-            if (!r) continue;
-            const bool done = r->IsCompleted();
-            cubes += done ? r->MaxCount() : std::clamp(r->Index(), 0, r->MaxCount());
-            auto* b = dynamic_cast<BuildingBase*>(r);
-            if (done && b) ++buildings;
-            if (done && !b) ++roads;
-            if (done && b && b->IsCompletedReward()) ++ready;
-        }
-    }
-    report["cubesPlaced"] = cubes;
-    report["buildingsCompleted"] = buildings;
-    report["roadsCompleted"] = roads;
-    report["buildingRewardsReady"] = ready;
-    TransportTruckManager* manager =
-        engine::Engine::Current().Get<engine::ServiceRegistry>().Peek<TransportTruckManager>();
-    report["transportTrucks"] = manager ? manager->TruckCount() : 0;
-    report["truckLoads"] = manager ? manager->TotalLoads() : 0;
-    report["truckBuilds"] = manager ? manager->TotalBuilds() : 0;
-    report["longestTruckTrip"] = manager ? manager->LongestTrip() : 0.0;
-}

@@ -5,7 +5,6 @@
 // (whole part of 雇佣's value, minus 1) and a heap has soil to serve. During
 // the tutorial its first truck comes from the event Guide_CreatFirstCar.
 // Trucks leave the fleet only when they return themselves to their pool.
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
@@ -56,9 +55,3 @@ private:
     int loads_ = 0;
     int builds_ = 0;
 };
-
-// The construction figures of the headless report: transportTrucks,
-// cubesPlaced (cubes counted on every buildable object), buildingsCompleted,
-// roadsCompleted, buildingRewardsReady, truckLoads, truckBuilds and
-// longestTruckTrip (seconds, see LongestTrip).
-void AddConstructionReport(nlohmann::json& report);

@@ -10,6 +10,7 @@
 #include "Game/Scripts/Economy/RoughBase.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIFossil.h"
@@ -66,7 +67,7 @@ void MapManager::Init() {
         1.0, [] {}, engine::Ref<engine::Object>(this));
     engine::Log::Info("Delay2");
     GameEntry::Assign<BlockManager>()->Init();
-    GameEntry::Assign<FossilManager>()->Init();
+    GameModules::Start(StartStage::MapInit);
 }
 
 void MapManager::Update() {

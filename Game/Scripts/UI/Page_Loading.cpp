@@ -1,13 +1,9 @@
-#include "Game/Scripts/Frame/Page_Loading.h"
+#include "Game/Scripts/UI/Page_Loading.h"
 
-#include "Game/Scripts/Economy/OffLineManager.h"
-#include "Game/Scripts/Frame/AudioManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/GameReport.h"
 #include "Game/Scripts/Frame/UIManager.h"
-#include "Game/Scripts/Guide/GuideManager.h"
-#include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/World/CameraManager.h"
 #include "platform/core/Log.h"
 
@@ -28,7 +24,8 @@ engine::Tween Page_Loading::TweenProgress(float to, float duration) {
 void Page_Loading::OnOpen(std::shared_ptr<engine::PanelData> data) {
     (void)data;
     GameEntry::Camera()->EnableCameraTouch(false);
-    if (!Image_ProgressFn) engine::Log::Error("Page_Loading: the panel has no progress bar \"Image_ProgressFn\"");
+    if (!Image_ProgressFn)
+        engine::Log::Error("Page_Loading: the panel has no progress bar \"Image_ProgressFn\"");
     if (Image_ProgressFn) Image_ProgressFn->SetFillAmount(0.0f);
     t = TweenProgress(0.8f, 20.0f);  // the tween service's default ease
     engine::Log::Info("loading: progress bar started");
@@ -56,13 +53,5 @@ void Page_Loading::OnClose() {
     UIBase::OnClose();
     t.Kill();
     engine::Log::Info("loading: panel closed");
-    GameReport::Mark("loadingClosedAt");
-    GameEntry::Audio()->SetSoundVolume(1.0f);
-    GameEntry::Camera()->EnableCameraTouch(true);
-    GameEntry::Audio()->PlayMusic("YX_BGM1", true);
-    GameEntry::UI()->OpenUI<UIMain>(PanelLayer::Common, nullptr);
-    GameReport::Mark("mainOpenedAt");
-    engine::Log::Info("loading: main screen opened");
-    if (GameEntry::Guide()) GameEntry::Guide()->LoadingEnd = true;
-    if (GameEntry::OffLine()) GameEntry::OffLine()->Init();
+    GameEntry::GM()->LoadingClosed();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The loading panel: a progress bar that creeps to 0.8 over 20 s while the
-// map loads, fills to 1 in a second once it has, and then closes, which
-// starts the game proper (music, main screen, tutorial, offline earnings).
+// map loads, fills to 1 in a second once it has, and then closes. Closing
+// hands over to the launcher (GameManager::LoadingClosed), which starts the
+// game proper.
 #include "Game/Scripts/Frame/UIBase.h"
 #include "platform/core/Routine.h"
 #include "platform/core/UI.h"

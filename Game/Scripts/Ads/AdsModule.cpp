@@ -1,0 +1,35 @@
+// Boosters, offers and the platform facade.
+#include "Game/Scripts/Ads/AdsManager.h"
+#include "Game/Scripts/Ads/SDKManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/GameModule.h"
+#include "platform/core/Assets.h"
+
+namespace {
+
+class Ads final : public GameModule {
+public:
+    std::string_view Name() const override { return "Ads"; }
+
+    void RegisterComponents() override { engine::ComponentRegistry::Register<AdsManager>(); }
+
+    void Start(StartStage stage) override {
+        switch (stage) {
+            case StartStage::Custom:
+                GameEntry::SDK()->Init();  // no completion callback
+                break;
+            case StartStage::MapLoaded:
+                GameEntry::Ads()->Init();
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+}  // namespace
+
+GameModule& AdsModule() {
+    static Ads module;
+    return module;
+}

@@ -1,0 +1,78 @@
+// Economy and progression: buildings and their construction, research, tasks,
+// rewards and offline earnings. (The museum is a module of its own.)
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Economy/CubeInfo.h"
+#include "Game/Scripts/Economy/OffLineManager.h"
+#include "Game/Scripts/Economy/RewardManager.h"
+#include "Game/Scripts/Economy/RoughBase.h"
+#include "Game/Scripts/Economy/StudyManager.h"
+#include "Game/Scripts/Economy/TaskManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/GameModule.h"
+#include "Game/Scripts/World/MapManager.h"
+#include "platform/core/Assets.h"
+
+namespace {
+
+class Economy final : public GameModule {
+public:
+    std::string_view Name() const override { return "Economy"; }
+
+    void RegisterComponents() override {
+        using engine::ComponentRegistry;
+        ComponentRegistry::Register<RoughBase>();
+        ComponentRegistry::Register<BuildingBase>();
+        ComponentRegistry::Register<CubeInfo>();
+        ComponentRegistry::Register<TaskManager>();
+        ComponentRegistry::Register<RewardManager>();
+    }
+
+    void Start(StartStage stage) override {
+        switch (stage) {
+            case StartStage::Custom:
+                GameEntry::Study()->Init();
+                break;
+            case StartStage::CustomLate:
+                GameEntry::Assign<OffLineManager>();
+                break;
+            case StartStage::LoadingClosed:
+                // Offline income or the gift panel.
+                if (OffLineManager* offLine = GameEntry::OffLine()) offLine->Init();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Construction: cubesPlaced (cubes counted on every buildable object),
+    // buildingsCompleted, roadsCompleted and buildingRewardsReady.
+    void Report(nlohmann::json& r) const override {
+        int cubes = 0, buildings = 0, roads = 0, ready = 0;
+        if (MapManager* map = GameEntry::Map()) {
+            for (const auto& ref : map->AllBuildingBase) {
+                RoughBase* rough = ref.Get();
+                if (!rough) continue;
+                const bool done = rough->IsCompleted();
+                cubes += done ? rough->MaxCount() : std::clamp(rough->Index(), 0, rough->MaxCount());
+                auto* b = dynamic_cast<BuildingBase*>(rough);
+                if (done && b) ++buildings;
+                if (done && !b) ++roads;
+                if (done && b && b->IsCompletedReward()) ++ready;
+            }
+        }
+        r["cubesPlaced"] = cubes;
+        r["buildingsCompleted"] = buildings;
+        r["roadsCompleted"] = roads;
+        r["buildingRewardsReady"] = ready;
+    }
+};
+
+}  // namespace
+
+GameModule& EconomyModule() {
+    static Economy module;
+    return module;
+}

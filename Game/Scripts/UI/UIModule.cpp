@@ -1,0 +1,42 @@
+// The player interface: the loading panel, the main screen and the dialogs.
+// (Panels that belong to one feature, such as the museum's, come with that
+// feature's module.)
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/GameModule.h"
+#include "Game/Scripts/Frame/GameReport.h"
+#include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/UI/Page_Loading.h"
+#include "Game/Scripts/UI/UIBuildingReward.h"
+#include "Game/Scripts/UI/UIGallery.h"
+#include "Game/Scripts/UI/UIMain.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+class UI final : public GameModule {
+public:
+    std::string_view Name() const override { return "UI"; }
+
+    void RegisterComponents() override {
+        using engine::ComponentRegistry;
+        ComponentRegistry::Register<Page_Loading>();
+        ComponentRegistry::Register<UIMain>();
+        ComponentRegistry::Register<UIBuildingReward>();
+        RegisterGalleryComponents();
+    }
+
+    void Start(StartStage stage) override {
+        if (stage != StartStage::LoadingClosed) return;
+        GameEntry::UI()->OpenUI<UIMain>(PanelLayer::Common, nullptr);
+        GameReport::Mark("mainOpenedAt");
+        engine::Log::Info("loading: main screen opened");
+    }
+};
+
+}  // namespace
+
+GameModule& UIModule() {
+    static UI module;
+    return module;
+}
