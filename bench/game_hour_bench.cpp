@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
@@ -32,7 +33,7 @@ void BM_FullGameHour(benchmark::State& state) {
             state.SkipWithError("the map did not start");
             break;
         }
-        GameEntry::GameData()->SetStudyLv("雇佣", 5);
+        StudyManager::kStudyLv.Set("雇佣", 5);
         const auto start = std::chrono::steady_clock::now();
         session.RunFor(3600.0);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

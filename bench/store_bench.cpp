@@ -16,6 +16,8 @@
 #include <string>
 
 #include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/StoredObject.h"
+#include "Game/Scripts/World/Area.h"
 #include "platform/core/Preferences.h"
 #include "platform/store/SqlitePreferences.h"
 
@@ -166,7 +168,6 @@ void BM_WriteAreaRecord(benchmark::State& state) {
         state.SkipWithError("cannot open a store file");
         return;
     }
-    GameDataManager data;
     MyAreaData area = FullArea();
     int stroke = 0;
     for (auto _ : state) {
@@ -175,7 +176,7 @@ void BM_WriteAreaRecord(benchmark::State& state) {
         MyBlockData& block = area.myBlockDatas[static_cast<size_t>(stroke++ % 66)];
         block.Progress -= 1;
         block.Capacity -= 6.5f;
-        data.SetArea(3, area);
+        Area::kArea.Set(3, area);
         store.prefs().Commit();
     }
     state.SetItemsProcessed(state.iterations());
@@ -192,10 +193,9 @@ void BM_ReadAreaRecord(benchmark::State& state) {
         state.SkipWithError("cannot open a store file");
         return;
     }
-    GameDataManager data;
-    data.SetArea(3, FullArea());
+    Area::kArea.Set(3, FullArea());
     store.prefs().Commit();
-    for (auto _ : state) benchmark::DoNotOptimize(data.Area(3));
+    for (auto _ : state) benchmark::DoNotOptimize(Area::kArea.Get(3));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReadAreaRecord);

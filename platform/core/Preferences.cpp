@@ -2,6 +2,20 @@
 
 namespace engine {
 
+std::optional<PrefValue> Preferences::Read(std::string_view key) {
+    if (!HasKey(key)) return std::nullopt;
+    // A typed read answers the caller's default for another kind: two different
+    // defaults coming back equal mean the entry is of that kind.
+    if (const int i = GetInt(key, 0); i != 0 || GetInt(key, 1) == 0) return i;
+    if (const float f = GetFloat(key, 0.0f); f != 0.0f || GetFloat(key, 1.0f) == 0.0f) return f;
+    return GetString(key);
+}
+
+std::optional<PrefValue> MemoryPreferences::Read(std::string_view key) {
+    const PrefValue* v = Find(key);
+    return v ? std::optional<PrefValue>(*v) : std::nullopt;
+}
+
 const PrefValue* MemoryPreferences::Find(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;

@@ -36,7 +36,13 @@ struct StoreInfo {
 
 class Preferences {
 public:
+    using Value = PrefValue;
+
     virtual ~Preferences() = default;
+
+    // The entry under `key` whatever its kind, or nothing when there is none.
+    // (The base answers through the typed reads; stores override it with one lookup.)
+    virtual std::optional<PrefValue> Read(std::string_view key);
 
     virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) = 0;
@@ -71,6 +77,7 @@ public:
     MemoryPreferences() = default;
     explicit MemoryPreferences(StoreInfo info) : info_(std::move(info)) {}
 
+    std::optional<PrefValue> Read(std::string_view key) override;
     int GetInt(std::string_view key, int defaultValue = 0) override;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) override;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;

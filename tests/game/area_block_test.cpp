@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/StoredObject.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/World/BlockAnimController.h"
 #include "MapFixture.h"
@@ -19,7 +20,7 @@ protected:
     // water area complete" flag kept the game's own truck from being made;
     // cleared now, so this one works.
     DrillTruck* MakeTruck() {
-        GameEntry::GameData()->SetAllWaterAreaIsComplete(false);
+        BlockManager::kAllWaterAreaIsComplete.Set(false);
         engine::GameObject* g = engine::Engine::Current().GetScene().CreateObject("TestTruck");
         return g->AddComponent<DrillTruck>();
     }
@@ -76,7 +77,7 @@ TEST_F(AreaBlockTest, ANewGameGivesEveryAreaAFreshRecordAndClearsAreaOnesFirstEl
     EXPECT_TRUE(AreaAt(2)->AreaLayerObj->ActiveSelf());
     EXPECT_EQ(Blocks()->CurHireArea(), 1);
     // Area 1's record was stored when its blocks were cleared.
-    auto stored = GameEntry::GameData()->Area(1);
+    auto stored = Area::kArea.Get(1);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->myBlockDatas[0].State, BLOCKSTATE::FINISHED);
     // The last area's last block never runs out of soil.
@@ -154,7 +155,7 @@ TEST_F(AreaBlockTest, OneDig) {
         EXPECT_FLOAT_EQ(truck->GetCurCapacity() - before, c.truckGets);
         EXPECT_EQ(log.Contains("挖掘失败"), c.failed);
         // Every dig is stored at once with the area record.
-        auto stored = GameEntry::GameData()->Area(2);
+        auto stored = Area::kArea.Get(2);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->myBlockDatas[static_cast<size_t>(b->Data().Index)], b->Data());
     }
@@ -256,7 +257,6 @@ TEST_F(AreaBlockTest, AreaFoursLastBlockAdvancesTheDigAreaAndOpensTheFirstCanalL
 TEST_F(AreaBlockTest, StoredRecordsThatDoNotFitTheirAreaAreMendedNotReadPast) {
     // Records damaged in three ways: too few block records, too many, and a
     // group position outside 1..4.
-    GameDataManager gd;
     engine::SetPrefs(&store);
     MyAreaData shortRecord;
     shortRecord.index = 2;
@@ -274,9 +274,9 @@ TEST_F(AreaBlockTest, StoredRecordsThatDoNotFitTheirAreaAreMendedNotReadPast) {
     badGroup.index = 5;
     badGroup.GroupId = 9;
     badGroup.myBlockDatas.assign(66, MyBlockData{});
-    gd.SetArea(2, shortRecord);
-    gd.SetArea(3, longRecord);
-    gd.SetArea(5, badGroup);
+    Area::kArea.Set(2, shortRecord);
+    Area::kArea.Set(3, longRecord);
+    Area::kArea.Set(5, badGroup);
     engine::SetPrefs(nullptr);
 
     BootMap();
@@ -297,7 +297,7 @@ TEST_F(AreaBlockTest, StoredRecordsThatDoNotFitTheirAreaAreMendedNotReadPast) {
     EXPECT_FALSE(AreaAt(2)->blocks[10]->CheckState_Finished());
     // The next save writes the whole, mended record.
     AreaAt(3)->SetData();
-    EXPECT_EQ(GameEntry::GameData()->Area(3)->myBlockDatas.size(), 66u);
+    EXPECT_EQ(Area::kArea.Get(3)->myBlockDatas.size(), 66u);
 }
 
 TEST_F(AreaBlockTest, PassSpeedNeverDropsBelowATenthOfASecond) {

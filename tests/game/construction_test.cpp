@@ -14,6 +14,7 @@
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Economy/BuildingBase.h"
 #include "Game/Scripts/Economy/CubeInfo.h"
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
@@ -61,7 +62,7 @@ protected:
     // The same, with the fleet held at zero so that only the test's trucks run.
     void BootQuiet() {
         BootWorld();
-        GameEntry::GameData()->SetStudyLv("雇佣", 0);
+        StudyManager::kStudyLv.Set("雇佣", 0);
     }
     static TransportTruckManager* Fleet() { return GameEntry::TransportTruck(); }
     // A truck whose tree is off, for driving its operations one by one.
@@ -165,7 +166,7 @@ TEST_F(ConstructionTest, SoilBecomesCubesAndEveryRPlusOnethFlightCounts) {
             << "a part of a unit must not keep the truck loaded";
         EXPECT_EQ(t->CubeNeedCount, c.counterAfter);
         EXPECT_EQ(b->Index(), before + static_cast<int>(c.counted.size()));
-        EXPECT_EQ(GameEntry::GameData()->BuildingIndex(b->Name), b->Index());
+        EXPECT_EQ(BuildingBase::kIndex.Get(b->Name), b->Index());
         EXPECT_TRUE(t->RockCubeobjs.empty()) << "the load cubes go back to their pool";
     }
     // Every flight lands: the building shows one cube object per landing.
@@ -245,13 +246,13 @@ TEST_F(ConstructionTest, LastCubeCompletesOnceWithRewardTaskCountAndShow) {
     EXPECT_TRUE(b->_objComplete->ActiveSelf());
     EXPECT_EQ(b->AddOneCube(), b->MaxCount()) << "a completed building counts nothing more";
     EXPECT_EQ(b->Index(), b->MaxCount());
-    EXPECT_FALSE(GameEntry::GameData()->Build2Completed());
+    EXPECT_FALSE(BuildingBase::kBuild2Completed.Get());
 
     BuildingBase* eleven = BuildingNamed("建筑11");
     ASSERT_NE(eleven, nullptr);
     eleven->SetIndex(eleven->MaxCount() - 1);
     eleven->AddOneCube();
-    EXPECT_TRUE(GameEntry::GameData()->Build2Completed());
+    EXPECT_TRUE(BuildingBase::kBuild2Completed.Get());
 }
 
 TEST_F(ConstructionTest, LateLandingsStartOneRecyclingPassAndAClaimInItIsPaidOnce) {
@@ -400,7 +401,7 @@ TEST_F(ConstructionTest, RoadIsTakenFromTheHeightRightAfterCreation) {
 TEST_F(ConstructionTest, SpeedComesFromResearchAndTheBooster) {
     BootQuiet();
     TransportTruck* t = StillTruck();
-    GameEntry::GameData()->SetStudyLv("速度", 5);
+    StudyManager::kStudyLv.Set("速度", 5);
     Frames(1);
     EXPECT_FLOAT_EQ(t->Agent()->maxSpeed, 25.0f);
     GameEntry::Ads()->BoosterMutilp = 1.5f;
@@ -471,7 +472,7 @@ TEST_F(ConstructionTest, FleetLimitIsTheWholePartOfHireMinusOne) {
     StudyData* hire = GameEntry::Data()->GetStudyData(StudyID::雇佣);
     ASSERT_NE(hire, nullptr);
     hire->BaseValue = 1.7;
-    GameEntry::GameData()->SetStudyLv("雇佣", 2);
+    StudyManager::kStudyLv.Set("雇佣", 2);
     EXPECT_DOUBLE_EQ(hire->CurBuff(), 3.7);
     EXPECT_EQ(Fleet()->MaxTransportTruckNum(), 2);
     Seconds(12);
@@ -622,7 +623,7 @@ namespace {
 // the arm, loading or finishing a build.
 TEST_F(ConstructionTest, HalfAnHourWithFiveTrucksBuildsAndNoTruckGetsStuck) {
     BootWorld();
-    GameEntry::GameData()->SetStudyLv("雇佣", 5);
+    StudyManager::kStudyLv.Set("雇佣", 5);
     double longest = 0;
     for (int step = 0; step < 360; ++step) {
         Seconds(5);
@@ -676,7 +677,7 @@ TEST_F(ConstructionTest, SkinTierFollowsTheSpeedResearchLevel) {
     const std::vector<std::pair<int, int>> cases = {{0, 0},  {9, 0},  {10, 1}, {29, 1},
                                                     {30, 2}, {49, 2}, {50, 3}};
     for (auto [level, tier] : cases) {
-        GameEntry::GameData()->SetStudyLv("速度", level);
+        StudyManager::kStudyLv.Set("速度", level);
         t->RefreshSkinObj();
         for (size_t i = 0; i < t->Skin.size(); ++i)
             EXPECT_EQ(t->Skin[i]->ActiveSelf(), static_cast<int>(i) == tier) << "level " << level;
@@ -748,14 +749,14 @@ TEST_F(ConstructionTest, TutorialTruckComesWithItsEventAndMarksItselfTwoSecondsL
         session->RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0));
     Seconds(5);
     EXPECT_EQ(Fleet()->TruckCount(), 0) << "during the tutorial only the tutorial makes trucks";
-    EXPECT_FALSE(GameEntry::GameData()->Guide_CarCreate());
+    EXPECT_FALSE(GuideManager::kGuide_CarCreate.Get());
     GameEntry::Event()->Send(EventID::Guide_CreatFirstCar);
     ASSERT_EQ(Fleet()->TruckCount(), 1);
     EXPECT_EQ(Fleet()->transportTrucks[0]->GetGameObject().Name(), "TransportTruck_2");
     Seconds(1.9);
-    EXPECT_FALSE(GameEntry::GameData()->Guide_CarCreate());
+    EXPECT_FALSE(GuideManager::kGuide_CarCreate.Get());
     Seconds(0.2);
-    EXPECT_TRUE(GameEntry::GameData()->Guide_CarCreate());
+    EXPECT_TRUE(GuideManager::kGuide_CarCreate.Get());
 }
 
 // The tree's branches, with the real tree on a truck.

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "EventRecorder.h"
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/StoredObject.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
@@ -134,8 +136,8 @@ TEST_F(DigTest, EachStrokePaysPriceTimesBrickPriceAndStoresIt) {
     // 价格: 20 + 5 L; 增加砖块的价格: 1 + 0.1 L.
     for (const Case& c : {Case{0, 0, 20, "20"}, Case{2, 5, 45, "45"}, Case{10, 20, 210, "210"}}) {
         SCOPED_TRACE(testing::Message() << "levels " << c.price << ", " << c.brick);
-        GameEntry::GameData()->SetStudyLv("价格", c.price);
-        GameEntry::GameData()->SetStudyLv("增加砖块的价格", c.brick);
+        StudyManager::kStudyLv.Set("价格", c.price);
+        StudyManager::kStudyLv.Set("增加砖块的价格", c.brick);
         ASSERT_NE(t->GetTargetBlock(), nullptr);
         t->_curCapacity = 0;
         const double before = Money();
@@ -267,7 +269,7 @@ TEST_F(DigTest, FourLandingRocksWakeTheArmForOneCycle) {
     EXPECT_FLOAT_EQ(heap->MyBlockHeapData->Capacity, 500.0f - expected);
     // The arm stands over the truck spot, and the store holds the heap's new state.
     EXPECT_NEAR(glm::distance(arm->GetTransform().Position(), over), 0.0f, 1e-3f);
-    auto saved = GameEntry::GameData()->Area(1);
+    auto saved = Area::kArea.Get(1);
     ASSERT_TRUE(saved.has_value());
     EXPECT_FLOAT_EQ(saved->BlockHeapData.Capacity, 500.0f - expected);
 }
@@ -423,7 +425,7 @@ TEST_F(DigTest, SkinFollowsThePriceResearchLevel) {
     DrillTruck* t = StillTruck();
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->Skin.size(), 4u);
-    GameEntry::GameData()->SetStudyLv("价格", 30);
+    StudyManager::kStudyLv.Set("价格", 30);
     t->RefreshSkinObj();
     for (size_t k = 0; k < 4; ++k) EXPECT_EQ(t->Skin[k]->ActiveSelf(), k == 2) << k;
     EXPECT_EQ(t->Anim(), t->SkinAnim[2].Get());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/StoredObject.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/World/PointManager.h"
 #include "MapFixture.h"
@@ -53,7 +54,7 @@ TEST_F(HeapTest, SoilIsCountedByKindAndStoredAtOnce) {
         EXPECT_FLOAT_EQ(h->Data().Capacity_Lv1, c.lv1);
         EXPECT_FLOAT_EQ(h->Data().Capacity_Lv2, c.lv2);
         EXPECT_FLOAT_EQ(h->Data().Capacity_Lv3, c.lv3);
-        auto stored = GameEntry::GameData()->Area(2);
+        auto stored = Area::kArea.Get(2);
         if (c.total > 0) {
             ASSERT_TRUE(stored) << "the area record is saved with the soil";
             EXPECT_EQ(stored->BlockHeapData, h->Data());

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "Game/Scripts/Frame/EventManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/LocalizationText.h"
+#include "Game/Scripts/Frame/StoredObject.h"
 #include "ServiceFixture.h"
 #include "datas/TempContent.h"
 #include "platform/core/Assets.h"
@@ -146,7 +146,7 @@ TEST_F(LocalizationTest, ChangeLanguageStoresAndAnnounces) {
     events.Listen(EventID::LanguageChanged);
     loc->ChangeLanguage(LanguageID::French);
     EXPECT_EQ(loc->curLanguage, LanguageID::French);
-    EXPECT_EQ(Service<GameDataManager>()->Language(0), static_cast<int>(LanguageID::French));
+    EXPECT_EQ(LocalizationManager::kLanguage.Get(), static_cast<int>(LanguageID::French));
     EXPECT_EQ(events.seen, std::vector<EventID>{EventID::LanguageChanged});
     Restart();
     EXPECT_EQ(Service<LocalizationManager>()->curLanguage, LanguageID::French) << "kept across launches";

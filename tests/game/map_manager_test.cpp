@@ -354,11 +354,11 @@ TEST_F(MapManagerTest, TappingALockedBoothOpensItsPanelAndAnUnlockedOneDoesNothi
     Press(at);
     FossilBase* picked = Map()->CurSelectBooth.Get();
     ASSERT_NE(picked, nullptr);
-    GameEntry::GameData()->SetFossilUnLock(engine::EnumName(picked->ID), true);
+    FossilBase::kFossilUnLock.Set(engine::EnumName(picked->ID), true);
     Release(at);
     EXPECT_EQ(Panels().Get<UIFossil>(), nullptr);
 
-    GameEntry::GameData()->SetFossilUnLock(engine::EnumName(picked->ID), false);
+    FossilBase::kFossilUnLock.Set(engine::EnumName(picked->ID), false);
     Tap(at);
     auto* panel = Panels().Get<UIFossil>();
     ASSERT_NE(panel, nullptr);
@@ -372,7 +372,7 @@ TEST_F(MapManagerTest, TheFactoryOpensOnceAndItsValveSequenceRaisesTheWater) {
     EXPECT_FALSE(factoryObj->ActiveSelf()) << "locked at the start of a new game";
     Map()->ClickOpenFactory();
     EXPECT_TRUE(factoryObj->ActiveSelf());
-    EXPECT_TRUE(GameEntry::GameData()->Fatory());
+    EXPECT_TRUE(MapManager::kFatory.Get());
     Factory* factory = Map()->GetFactory();
     ASSERT_NE(factory, nullptr);
     ASSERT_TRUE(factory->Water);

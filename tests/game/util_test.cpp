@@ -178,7 +178,7 @@ TEST(TimeStampTest, LocalSecondsSince1970WithTheFraction) {
     engine::ScopedWallClock clock(moment);
     EXPECT_DOUBLE_EQ(TimeTool::NowTime2Double(), 1735689600.0 + 8 * 3600 + 0.25);
     EXPECT_DOUBLE_EQ(TimeTool::NowTime2Double(),
-                     static_cast<double>(GameDataManager::ToLocalSeconds(floor<seconds>(moment))) + 0.25);
+                     static_cast<double>(StoreCodec::ToLocalSeconds(floor<seconds>(moment))) + 0.25);
     EXPECT_DOUBLE_EQ(TimeTool::Sub2DateTime(TimeTool::NowTime2Double() - 90.5), 90.5);
 }
 

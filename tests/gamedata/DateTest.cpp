@@ -38,8 +38,8 @@ TEST(OADate, LocalDateAndTimeAsDaysSince1899) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_DOUBLE_EQ(GameDataManager::ToOADate(c.moment), c.oa);
-        EXPECT_EQ(GameDataManager::FromOADate(c.oa), c.moment);
+        EXPECT_DOUBLE_EQ(StoreCodec::ToOADate(c.moment), c.oa);
+        EXPECT_EQ(StoreCodec::FromOADate(c.oa), c.moment);
     }
 }
 
@@ -49,15 +49,15 @@ TEST(OADate, AcrossTheSpringChangeLocalDaysAreWholeButRealTimeIs23Hours) {
     const TimePoint saturday = Utc(2024y / March / 30, 11h);
     const TimePoint sunday = Utc(2024y / March / 31, 10h);
     EXPECT_EQ(sunday - saturday, 23h);
-    const double a = GameDataManager::ToOADate(saturday);
-    const double b = GameDataManager::ToOADate(sunday);
+    const double a = StoreCodec::ToOADate(saturday);
+    const double b = StoreCodec::ToOADate(sunday);
     EXPECT_DOUBLE_EQ(b - a, 1.0);
     // Decoding gives the real moments back, so elapsed time stays right.
-    EXPECT_EQ(GameDataManager::FromOADate(b) - GameDataManager::FromOADate(a), 23h);
+    EXPECT_EQ(StoreCodec::FromOADate(b) - StoreCodec::FromOADate(a), 23h);
 
     // 02:30 on the Sunday never happens locally; it is read as 03:30 summer time.
     const double skipped = a + 1 + (2.5 - 12) / 24;
-    EXPECT_EQ(GameDataManager::FromOADate(skipped), Utc(2024y / March / 31, 1h, 30min));
+    EXPECT_EQ(StoreCodec::FromOADate(skipped), Utc(2024y / March / 31, 1h, 30min));
 }
 
 TEST(OADate, AcrossTheAutumnChangeADayHas25Hours) {
@@ -65,12 +65,11 @@ TEST(OADate, AcrossTheAutumnChangeADayHas25Hours) {
     const TimePoint saturday = Utc(2024y / October / 26, 10h);  // 12:00 summer time
     const TimePoint sunday = Utc(2024y / October / 27, 11h);    // 12:00 winter time
     EXPECT_EQ(sunday - saturday, 25h);
-    EXPECT_DOUBLE_EQ(GameDataManager::ToOADate(sunday) - GameDataManager::ToOADate(saturday), 1.0);
-    for (TimePoint t : {saturday, sunday})
-        EXPECT_EQ(GameDataManager::FromOADate(GameDataManager::ToOADate(t)), t);
+    EXPECT_DOUBLE_EQ(StoreCodec::ToOADate(sunday) - StoreCodec::ToOADate(saturday), 1.0);
+    for (TimePoint t : {saturday, sunday}) EXPECT_EQ(StoreCodec::FromOADate(StoreCodec::ToOADate(t)), t);
     // 02:30 happens twice that night; either reading is that local time.
     const TimePoint first = Utc(2024y / October / 27, 0h, 30min);
-    const TimePoint back = GameDataManager::FromOADate(GameDataManager::ToOADate(first));
+    const TimePoint back = StoreCodec::FromOADate(StoreCodec::ToOADate(first));
     EXPECT_TRUE(back == first || back == first + 1h);
 }
 
@@ -84,10 +83,11 @@ TEST_F(GameDataTest, DatesRoundTripThroughTheStoreToTheMillisecond) {
         Utc(2024y / October / 27, 1h, 0min, 0s, 123ms),  // first moment of winter time
     };
     for (TimePoint t : moments) {
-        data_.SetBuildDate("House", t);
-        EXPECT_EQ(data_.BuildDate("House"), t) << engine::Prefs().GetString("BuildDateHouse", "");
+        BuildingData::kBuildDate.Set("House", t);
+        EXPECT_EQ(BuildingData::kBuildDate.Get("House"), t)
+            << engine::Prefs().GetString("BuildDateHouse", "");
         data_.SetDate("DateNow", t);
-        EXPECT_EQ(data_.DateNow(), t);
+        EXPECT_EQ(RewardManager::DateNow(), t);
     }
 }
 
@@ -96,22 +96,21 @@ TEST_F(GameDataTest, TimeStampsAreWholeLocalSecondsSince1970) {
     const TimePoint winter = Utc(2024y / January / 10, 8h, 0min, 0s, 900ms);
     const TimePoint summer = Utc(2024y / July / 10, 8h);
     const auto unix = [](TimePoint t) { return duration_cast<seconds>(t.time_since_epoch()).count(); };
-    EXPECT_EQ(GameDataManager::ToLocalSeconds(winter), unix(winter) + 3600);
-    EXPECT_EQ(GameDataManager::ToLocalSeconds(summer), unix(summer) + 7200);
-    EXPECT_EQ(GameDataManager::FromLocalSeconds(unix(summer) + 7200), summer);
-    EXPECT_EQ(GameDataManager::FromLocalSeconds(GameDataManager::ToLocalSeconds(winter)),
-              floor<seconds>(winter));
+    EXPECT_EQ(StoreCodec::ToLocalSeconds(winter), unix(winter) + 3600);
+    EXPECT_EQ(StoreCodec::ToLocalSeconds(summer), unix(summer) + 7200);
+    EXPECT_EQ(StoreCodec::FromLocalSeconds(unix(summer) + 7200), summer);
+    EXPECT_EQ(StoreCodec::FromLocalSeconds(StoreCodec::ToLocalSeconds(winter)), floor<seconds>(winter));
 
     data_.SetTimeStamp("GetOfflineTime", winter);
     EXPECT_EQ(engine::Prefs().GetString("GetOfflineTime", ""), std::to_string(unix(winter) + 3600));
-    EXPECT_EQ(data_.GetOfflineTime(), static_cast<double>(unix(winter) + 3600));
+    EXPECT_EQ(OffLineManager::kGetOfflineTime.Get(), static_cast<double>(unix(winter) + 3600));
 }
 
 TEST(ShortDate, MonthDayYearWithoutLeadingZerosInLocalTime) {
     const ScopedTimeZone tz(kBerlinLike);
-    EXPECT_EQ(GameDataManager::ShortDate(Utc(2025y / March / 9, 12h)), "3/9/2025");
-    EXPECT_EQ(GameDataManager::ShortDate(Utc(2025y / December / 31, 22h, 59min)), "12/31/2025");
-    EXPECT_EQ(GameDataManager::ShortDate(Utc(2025y / December / 31, 23h)), "1/1/2026");  // local midnight
+    EXPECT_EQ(StoreCodec::ShortDate(Utc(2025y / March / 9, 12h)), "3/9/2025");
+    EXPECT_EQ(StoreCodec::ShortDate(Utc(2025y / December / 31, 22h, 59min)), "12/31/2025");
+    EXPECT_EQ(StoreCodec::ShortDate(Utc(2025y / December / 31, 23h)), "1/1/2026");  // local midnight
 }
 
 }  // namespace

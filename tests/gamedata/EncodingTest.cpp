@@ -46,27 +46,27 @@ TEST(DoubleEncoding, FifteenSignificantDigitsWithScientificFormOutsideTheFixedRa
         {-std::numeric_limits<double>::infinity(), "-Infinity"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GameDataManager::FormatDouble(c.value), c.text) << c.value;
+        EXPECT_EQ(StoreCodec::FormatDouble(c.value), c.text) << c.value;
         // What is written reads back as the value rounded to 15 digits.
-        const auto back = GameDataManager::ParseDouble(c.text);
+        const auto back = StoreCodec::ParseDouble(c.text);
         ASSERT_TRUE(back.has_value()) << c.text;
-        EXPECT_EQ(GameDataManager::FormatDouble(*back), c.text);
+        EXPECT_EQ(StoreCodec::FormatDouble(*back), c.text);
     }
-    EXPECT_EQ(GameDataManager::FormatDouble(std::nan("")), "NaN");
-    EXPECT_TRUE(std::isnan(GameDataManager::ParseDouble("NaN").value_or(0)));
+    EXPECT_EQ(StoreCodec::FormatDouble(std::nan("")), "NaN");
+    EXPECT_TRUE(std::isnan(StoreCodec::ParseDouble("NaN").value_or(0)));
 }
 
 TEST_F(GameDataTest, MoneyIsRoundedTo15DigitsOnEveryWrite) {
     data_.SetDouble("Money", 1234567890123456789.0);
     EXPECT_EQ(Prefs().GetString("Money", ""), "1.23456789012346E+18");
     EXPECT_EQ(data_.GetDouble("Money", 0), 1.23456789012346E+18);
-    EXPECT_EQ(data_.Money(), 1.23456789012346E+18);
+    EXPECT_EQ(DataManager::kMoney.Get(), 1.23456789012346E+18);
 }
 
 TEST_F(GameDataTest, AnAbsentDoubleRoundsItsDefaultThroughText) {
     EXPECT_NE(0.1 + 0.2, 0.3);
     EXPECT_EQ(data_.GetDouble("absent", 0.1 + 0.2), 0.3);
-    EXPECT_EQ(data_.DrillReward(1.0 / 3), 0.333333333333333);
+    EXPECT_EQ(DrillTruck::kDrillReward.Get({1.0 / 3}), 0.333333333333333);
     EXPECT_FALSE(data_.HasKey("absent"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(GameDataTest, DoubleTextIsReadLeniently) {
     LogCapture log;
     for (const auto& [text, value] : cases) {
         Prefs().SetString("Money", text);
-        EXPECT_EQ(data_.Money(), value) << text;
+        EXPECT_EQ(DataManager::kMoney.Get(), value) << text;
     }
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
 }
@@ -91,15 +91,15 @@ TEST_F(GameDataTest, DamagedDoubleReadsAsTheDefaultAndIsLogged) {
         SCOPED_TRACE(text);
         Prefs().SetString("Money", text);
         LogCapture log;
-        EXPECT_EQ(data_.Money(), 500);
+        EXPECT_EQ(DataManager::kMoney.Get(), 500);
         EXPECT_EQ(data_.GetDouble("Money", 0.1 + 0.2), 0.3);
         EXPECT_EQ(log.CountLevel(LogLevel::Error), 2u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Money\""));
         EXPECT_EQ(Prefs().GetString("Money", "?"), text) << "reading never rewrites the player's data";
     }
-    data_.SetMoney(7);
+    DataManager::kMoney.Set(7);
     LogCapture log;
-    EXPECT_EQ(data_.Money(), 7);
+    EXPECT_EQ(DataManager::kMoney.Get(), 7);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
 }
 
@@ -131,13 +131,13 @@ MyAreaData SampleArea() {
 }
 
 TEST_F(GameDataTest, AreaRecordRoundTripsAsAJsonObjectByFieldName) {
-    EXPECT_FALSE(data_.Area(3).has_value());
+    EXPECT_FALSE(Area::kArea.Get(3).has_value());
     const MyAreaData area = SampleArea();
-    data_.SetArea(3, area);
-    const auto back = data_.Area(3);
+    Area::kArea.Set(3, area);
+    const auto back = Area::kArea.Get(3);
     ASSERT_TRUE(back.has_value());
     EXPECT_TRUE(*back == area);
-    EXPECT_FALSE(data_.Area(4).has_value());
+    EXPECT_FALSE(Area::kArea.Get(4).has_value());
 
     const auto j = nlohmann::json::parse(Prefs().GetString("Area3", ""));
     ASSERT_TRUE(j.is_object());
@@ -153,7 +153,7 @@ TEST_F(GameDataTest, ObjectFieldsMissingFromTheTextKeepTheirFreshValues) {
     Prefs().SetString("Area5",
                       R"({"index":5,"myBlockDatas":[{"Index":7,"State":2}],"BlockHeapData":{"Capacity":3}})");
     LogCapture log;
-    const auto area = data_.Area(5);
+    const auto area = Area::kArea.Get(5);
     ASSERT_TRUE(area.has_value());
     EXPECT_EQ(area->index, 5);
     EXPECT_EQ(area->GroupId, 0);
@@ -185,7 +185,7 @@ TEST_F(GameDataTest, DamagedObjectReadsAsTheDefaultAndIsLogged) {
         SCOPED_TRACE(text);
         Prefs().SetString("Area3", text);
         LogCapture log;
-        EXPECT_FALSE(data_.Area(3).has_value());
+        EXPECT_FALSE(Area::kArea.Get(3).has_value());
         MyAreaData fallback;
         fallback.index = 99;
         EXPECT_EQ(data_.GetObject<MyAreaData>("Area3", fallback).index, 99);
@@ -196,25 +196,25 @@ TEST_F(GameDataTest, DamagedObjectReadsAsTheDefaultAndIsLogged) {
     // The language entry is an object too: damaged, the system language is used.
     Prefs().SetString("Language", "\"English\"");
     LogCapture log;
-    EXPECT_EQ(data_.Language(10), 10);
+    EXPECT_EQ(LocalizationManager::kLanguage.Get().value_or(10), 10);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
 }
 
 TEST_F(GameDataTest, EmptyOrAbsentObjectTextGivesTheDefaultSilently) {
     LogCapture log;
-    EXPECT_EQ(data_.Language(10), 10);
+    EXPECT_EQ(LocalizationManager::kLanguage.Get().value_or(10), 10);
     Prefs().SetString("Language", "");
-    EXPECT_EQ(data_.Language(10), 10);
+    EXPECT_EQ(LocalizationManager::kLanguage.Get().value_or(10), 10);
     Prefs().SetString("Area1", "");
-    EXPECT_FALSE(data_.Area(1).has_value());
+    EXPECT_FALSE(Area::kArea.Get(1).has_value());
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
 }
 
 TEST_F(GameDataTest, ObjectTextWithInvalidUtf8IsStillWritten) {
     MyAreaData area;
     area.BlockHeapData.ID = "bad \xFF byte";
-    data_.SetArea(1, area);
-    const auto back = data_.Area(1);
+    Area::kArea.Set(1, area);
+    const auto back = Area::kArea.Get(1);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->BlockHeapData.ID, "bad \xEF\xBF\xBD byte");  // replaced by U+FFFD
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh in-memory store installed as the game's store for one test, and a
-// time zone with daylight saving for date tests.
+// A fresh in-memory store installed as the game's store for one test, a time
+// zone with daylight saving for date tests, and the owners of the stored keys.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +8,26 @@
 #include <optional>
 #include <string>
 
+#include "Game/Scripts/Ads/AdsManager.h"
+#include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Economy/FossilBase.h"
+#include "Game/Scripts/Economy/OffLineManager.h"
+#include "Game/Scripts/Economy/RewardManager.h"
+#include "Game/Scripts/Economy/StudyManager.h"
+#include "Game/Scripts/Economy/TaskManager.h"
+#include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameDataManager.h"
+#include "Game/Scripts/Frame/LocalizationManager.h"
+#include "Game/Scripts/Frame/StoreCodec.h"
+#include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/UI/UIKeys.h"
+#include "Game/Scripts/Vehicles/DrillTruck.h"
+#include "Game/Scripts/World/Area.h"
+#include "Game/Scripts/World/BlockManager.h"
+#include "Game/Scripts/World/MapManager.h"
+#include "Game/Scripts/World/Road.h"
+#include "Game/Scripts/World/WaterWay.h"
 #include "platform/core/Preferences.h"
 
 class GameDataTest : public testing::Test {

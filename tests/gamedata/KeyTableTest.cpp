@@ -40,52 +40,50 @@ struct FixedKey {
     std::function<void(GameDataManager&, double)> set;
 };
 
-#define ROW(Name, Enc, Default)                                                                             \
-    FixedKey {                                                                                              \
-#Name, Encoding::Enc, Default,                                                                      \
-            [](GameDataManager &                                                                            \
-               g) { return double(g.Name()); },                                                             \
-                                             [](GameDataManager & g,                                        \
-                                                double                                                      \
-                                                    v) { g.Set##Name(static_cast<decltype(g.Name())>(v)); } \
-    }
+// A row read and written through the owner's key object.
+template <typename Key>
+FixedKey Row(const char* name, Encoding encoding, double defaultValue, const Key& key) {
+    return {name, encoding, defaultValue, [&key](GameDataManager&) { return double(key.Get()); },
+            [&key](GameDataManager&, double v) { key.Set(static_cast<decltype(key.Get())>(v)); }};
+}
+#define ROW(Name, Enc, Default, Key) Row(#Name, Encoding::Enc, Default, Key)
 
 // Written out from the table of stored keys, independently of the header's list.
 const std::vector<FixedKey>& FixedKeys() {
     static const std::vector<FixedKey> rows = {
-        ROW(Money, Double, 500),
-        ROW(Diamond, Double, 0),
-        ROW(Bone, Double, 0),
-        ROW(MoneyLimit, Double, 5000),
-        ROW(UserExp, Double, 0),
-        ROW(UserLevel, Int, 1),
-        ROW(Vibrate, Bool, 1),
-        ROW(Guide_CarCreate, Bool, 0),
-        ROW(Guide_WaterValve, Bool, 0),
-        ROW(Guide_ArmAnim, Bool, 0),
-        ROW(CarDoBuild, Bool, 0),
-        ROW(Guide_FinishedBuild, Bool, 0),
-        ROW(Guide_CanClickLevelUp, Bool, 0),
-        ROW(Guide_ChangeFossil, Bool, 0),
-        ROW(Build2Completed, Bool, 0),
-        ROW(AllWaterAreaIsComplete, Bool, 0),
-        ROW(Sea, Bool, 0),
-        ROW(HireArea, Int, 1),
-        ROW(Fatory, Bool, 0),
-        ROW(TaskStateID, Int, 1),
-        ROW(BuildingCompleteNum, Int, 0),
-        ROW(GetDiamondReward, Float, 0),
-        ROW(DateNowHasGet, Bool, 0),
-        ROW(CurDay, Int, 20001),
-        ROW(DayLoop, Int, 0),
-        ROW(CurOnline, Int, 60001),
-        ROW(OnlineLoop, Int, 0),
-        ROW(OnlineTimes, Int, 0),
-        ROW(HasGetAllOnlineReward, Bool, 0),
-        ROW(GetOfflineTime, Double, 0),
-        ROW(FiveStar, Bool, 0),
-        ROW(BoosterCountDownTime, Int, 0),
-        ROW(InDoubleTime, Bool, 0),
+        ROW(Money, Double, 500, DataManager::kMoney),
+        ROW(Diamond, Double, 0, DataManager::kDiamond),
+        ROW(Bone, Double, 0, DataManager::kBone),
+        ROW(MoneyLimit, Double, 5000, DataManager::kMoneyLimit),
+        ROW(UserExp, Double, 0, DataManager::kUserExp),
+        ROW(UserLevel, Int, 1, DataManager::kUserLevel),
+        ROW(Vibrate, Bool, 1, Util::kVibrate),
+        ROW(Guide_CarCreate, Bool, 0, GuideManager::kGuide_CarCreate),
+        ROW(Guide_WaterValve, Bool, 0, GuideManager::kGuide_WaterValve),
+        ROW(Guide_ArmAnim, Bool, 0, GuideManager::kGuide_ArmAnim),
+        ROW(CarDoBuild, Bool, 0, GuideManager::kCarDoBuild),
+        ROW(Guide_FinishedBuild, Bool, 0, GuideManager::kGuide_FinishedBuild),
+        ROW(Guide_CanClickLevelUp, Bool, 0, GuideManager::kGuide_CanClickLevelUp),
+        ROW(Guide_ChangeFossil, Bool, 0, GuideManager::kGuide_ChangeFossil),
+        ROW(Build2Completed, Bool, 0, BuildingBase::kBuild2Completed),
+        ROW(AllWaterAreaIsComplete, Bool, 0, BlockManager::kAllWaterAreaIsComplete),
+        ROW(Sea, Bool, 0, BlockManager::kSea),
+        ROW(HireArea, Int, 1, BlockManager::kHireArea),
+        ROW(Fatory, Bool, 0, MapManager::kFatory),
+        ROW(TaskStateID, Int, 1, TaskManager::kTaskStateID),
+        ROW(BuildingCompleteNum, Int, 0, TaskManager::kBuildingCompleteNum),
+        ROW(GetDiamondReward, Float, 0, TaskManager::kGetDiamondReward),
+        ROW(DateNowHasGet, Bool, 0, RewardManager::kDateNowHasGet),
+        ROW(CurDay, Int, 20001, RewardManager::kCurDay),
+        ROW(DayLoop, Int, 0, RewardManager::kDayLoop),
+        ROW(CurOnline, Int, 60001, RewardManager::kCurOnline),
+        ROW(OnlineLoop, Int, 0, RewardManager::kOnlineLoop),
+        ROW(OnlineTimes, Int, 0, RewardManager::kOnlineTimes),
+        ROW(HasGetAllOnlineReward, Bool, 0, RewardManager::kHasGetAllOnlineReward),
+        ROW(GetOfflineTime, Double, 0, OffLineManager::kGetOfflineTime),
+        ROW(FiveStar, Bool, 0, UIKeys::kFiveStar),
+        ROW(BoosterCountDownTime, Int, 0, AdsManager::kBoosterCountDownTime),
+        ROW(InDoubleTime, Bool, 0, AdsManager::kInDoubleTime),
     };
     return rows;
 }
@@ -126,12 +124,12 @@ TEST(GameDataKeyTable, ListsEveryFixedKeyWithItsEncoding) {
 }
 
 TEST_F(GameDataTest, AFreshStoreStartsANewGame) {
-    EXPECT_EQ(data_.Money(), 500);
-    EXPECT_EQ(data_.MoneyLimit(), 5000);
-    EXPECT_EQ(data_.UserLevel(), 1);
-    EXPECT_EQ(data_.Diamond(), 0);
-    EXPECT_EQ(data_.Bone(), 0);
-    EXPECT_TRUE(data_.Vibrate());
+    EXPECT_EQ(DataManager::kMoney.Get(), 500);
+    EXPECT_EQ(DataManager::kMoneyLimit.Get(), 5000);
+    EXPECT_EQ(DataManager::kUserLevel.Get(), 1);
+    EXPECT_EQ(DataManager::kDiamond.Get(), 0);
+    EXPECT_EQ(DataManager::kBone.Get(), 0);
+    EXPECT_TRUE(Util::kVibrate.Get());
     EXPECT_EQ(store_.Size(), 0u);
 }
 
@@ -148,65 +146,87 @@ TEST_F(GameDataTest, KeysBuiltFromPartsHaveTheirExactText) {
     const engine::ScopedWallClock clock(sys_days(2025y / March / 9) + 12h);
     const ScopedTimeZone tz("UTC0");
     const std::vector<BuiltKey> rows = {
-        {"GuideID新手引导", Encoding::Bool, [](auto& g) { g.SetGuideID("新手引导", true); }, "int 1",
-         [](auto& g) { return g.GuideID("新手引导"); }},
-        {"GuideID化石馆引导", Encoding::Bool, [](auto& g) { g.SetGuideID("化石馆引导", true); }, "int 1",
-         [](auto& g) { return g.GuideID("化石馆引导") && !g.GuideID("水闸引导"); }},
-        {"Area3_CompleteReward", Encoding::Bool, [](auto& g) { g.SetAreaCompleteReward(3, true); }, "int 1",
-         [](auto& g) { return g.AreaCompleteReward(3) && !g.AreaCompleteReward(4); }},
-        {"Area3Reward", Encoding::Float, [](auto& g) { g.SetAreaReward(3, 2.5f); }, "float 2.500000",
-         [](auto& g) { return g.AreaReward(3) == 2.5f; }},
-        {"WaterWay2Reward", Encoding::Float, [](auto& g) { g.SetWaterWayReward(2, 7.5f); }, "float 7.500000",
-         [](auto& g) { return g.WaterWayReward(2) == 7.5f && g.WaterWayReward(1) == 0; }},
-        {"WaterWayIsUnlock2", Encoding::Bool, [](auto& g) { g.SetWaterWayIsUnlock(2, true); }, "int 1",
-         [](auto& g) { return g.WaterWayIsUnlock(2); }},
-        {"DrillReward", Encoding::Double, [](auto& g) { g.SetDrillReward(12.5); }, "text 12.5",
-         [](auto& g) { return g.DrillReward(1) == 12.5; }},
-        {"Building_1_Index", Encoding::Int, [](auto& g) { g.SetBuildingIndex("Building_1", 77); }, "int 77",
-         [](auto& g) { return g.BuildingIndex("Building_1") == 77; }},
-        {"Building_1_Complete", Encoding::Bool, [](auto& g) { g.SetBuildingComplete("Building_1", true); },
-         "int 1", [](auto& g) { return g.BuildingComplete("Building_1"); }},
+        {"GuideID新手引导", Encoding::Bool,
+         [](auto&) { GuideManager::kGuideID.Set(GuideID::新手引导, true); }, "int 1",
+         [](auto&) { return GuideManager::kGuideID.Get(GuideID::新手引导); }},
+        {"GuideID化石馆引导", Encoding::Bool,
+         [](auto&) { GuideManager::kGuideID.Set(GuideID::化石馆引导, true); }, "int 1",
+         [](auto&) {
+             return GuideManager::kGuideID.Get(GuideID::化石馆引导) &&
+                    !GuideManager::kGuideID.Get(GuideID::水闸引导);
+         }},
+        {"Area3_CompleteReward", Encoding::Bool, [](auto&) { Area::kCompleteReward.Set(3, true); }, "int 1",
+         [](auto&) { return Area::kCompleteReward.Get(3) && !Area::kCompleteReward.Get(4); }},
+        {"Area3Reward", Encoding::Float, [](auto&) { Area::kReward.Set(3, 2.5f); }, "float 2.500000",
+         [](auto&) { return Area::kReward.Get(3) == 2.5f; }},
+        {"WaterWay2Reward", Encoding::Float, [](auto&) { WaterWay::kReward.Set(2, 7.5f); }, "float 7.500000",
+         [](auto&) { return WaterWay::kReward.Get(2) == 7.5f && WaterWay::kReward.Get(1) == 0; }},
+        {"WaterWayIsUnlock2", Encoding::Bool, [](auto&) { WaterWay::kIsUnlock.Set(2, true); }, "int 1",
+         [](auto&) { return WaterWay::kIsUnlock.Get(2); }},
+        {"DrillReward", Encoding::Double, [](auto&) { DrillTruck::kDrillReward.Set(12.5); }, "text 12.5",
+         [](auto&) { return DrillTruck::kDrillReward.Get({1}) == 12.5; }},
+        {"Building_1_Index", Encoding::Int, [](auto&) { BuildingBase::kIndex.Set("Building_1", 77); },
+         "int 77", [](auto&) { return BuildingBase::kIndex.Get("Building_1") == 77; }},
+        {"Building_1_Complete", Encoding::Bool,
+         [](auto&) { BuildingBase::kComplete.Set("Building_1", true); }, "int 1",
+         [](auto&) { return BuildingBase::kComplete.Get("Building_1"); }},
         {"Building_1_CompleteReward", Encoding::Bool,
-         [](auto& g) { g.SetBuildingCompleteReward("Building_1", true); }, "int 1",
-         [](auto& g) { return g.BuildingCompleteReward("Building_1"); }},
+         [](auto&) { BuildingBase::kCompleteReward.Set("Building_1", true); }, "int 1",
+         [](auto&) { return BuildingBase::kCompleteReward.Get("Building_1"); }},
         {"BuildDateBuilding_1", Encoding::Date,
-         [](auto& g) { g.SetBuildDate("Building_1", sys_days(2024y / January / 1) + 6h); }, "text 45292.25",
-         [](auto& g) { return g.BuildDate("Building_1") == sys_days(2024y / January / 1) + 6h; }},
-        {"InBuildingBuilding_1", Encoding::Bool, [](auto& g) { g.SetInBuilding("Building_1", true); },
-         "int 1", [](auto& g) { return g.InBuilding("Building_1"); }},
-        {"12Road_Index", Encoding::Int, [](auto& g) { g.SetRoadIndex(12, 4); }, "int 4",
-         [](auto& g) { return g.RoadIndex(12) == 4 && g.RoadIndex(1) == 0; }},
-        {"12Road_Complete", Encoding::Bool, [](auto& g) { g.SetRoadComplete(12, true); }, "int 1",
-         [](auto& g) { return g.RoadComplete(12); }},
-        {"FossilUnLock30001", Encoding::Bool, [](auto& g) { g.SetFossilUnLock("30001", true); }, "int 1",
-         [](auto& g) { return g.FossilUnLock("30001"); }},
+         [](auto&) { BuildingData::kBuildDate.Set("Building_1", sys_days(2024y / January / 1) + 6h); },
+         "text 45292.25",
+         [](auto&) {
+             return BuildingData::kBuildDate.Get("Building_1") == sys_days(2024y / January / 1) + 6h;
+         }},
+        {"InBuildingBuilding_1", Encoding::Bool,
+         [](auto&) { BuildingData::kInBuilding.Set("Building_1", true); }, "int 1",
+         [](auto&) { return BuildingData::kInBuilding.Get("Building_1"); }},
+        {"12Road_Index", Encoding::Int, [](auto&) { Road::kIndex.Set(12, 4); }, "int 4",
+         [](auto&) { return Road::kIndex.Get(12) == 4 && Road::kIndex.Get(1) == 0; }},
+        {"12Road_Complete", Encoding::Bool, [](auto&) { Road::kComplete.Set(12, true); }, "int 1",
+         [](auto&) { return Road::kComplete.Get(12); }},
+        {"FossilUnLock30001", Encoding::Bool, [](auto&) { FossilBase::kFossilUnLock.Set("30001", true); },
+         "int 1", [](auto&) { return FossilBase::kFossilUnLock.Get("30001"); }},
         {"FossilUnLockType30001", Encoding::String,
-         [](auto& g) { g.SetFossilUnLockType("30001", "DIAMOND"); }, "text DIAMOND",
-         [](auto& g) { return g.FossilUnLockType("30001") == "DIAMOND" && g.FossilUnLockType("x").empty(); }},
-        {"CurFossilBone30001", Encoding::Int, [](auto& g) { g.SetCurFossilBone("30001", 3); }, "int 3",
-         [](auto& g) { return g.CurFossilBone("30001") == 3; }},
-        {"MaxFossilBone30001", Encoding::Int, [](auto& g) { g.SetMaxFossilBone("30001", 9); }, "int 9",
-         [](auto& g) { return g.MaxFossilBone("30001") == 9; }},
-        {"StudyLv70001", Encoding::Int, [](auto& g) { g.SetStudyLv("70001", 5); }, "int 5",
-         [](auto& g) { return g.StudyLv("70001") == 5 && g.StudyLv("70002") == 0; }},
-        {"TaskID80001", Encoding::Bool, [](auto& g) { g.SetTaskID("80001", true); }, "int 1",
-         [](auto& g) { return g.TaskID("80001"); }},
-        {"DateNow", Encoding::Date, [](auto& g) { g.SetDateNow(sys_days(2024y / January / 2)); },
-         "text 45293", [](auto& g) { return g.DateNow() == sys_days(2024y / January / 2); }},
-        {"daily_3", Encoding::Bool, [](auto& g) { g.SetDailyGift("daily_3", true); }, "int 1",
-         [](auto& g) { return g.DailyGift("daily_3") && !g.DailyGift("daily_4"); }},
-        {"online_2", Encoding::Bool, [](auto& g) { g.SetOnlineGift("online_2", true); }, "int 1",
-         [](auto& g) { return g.OnlineGift("online_2"); }},
-        {"3/9/2025ChestAdsTimes", Encoding::Int, [](auto& g) { g.SetChestAdsTimes(2); }, "int 2",
-         [](auto& g) { return g.ChestAdsTimes() == 2 && g.ChestAdsTimes("3/10/2025") == 5; }},
+         [](auto&) { FossilBase::kFossilUnLockType.Set("30001", "DIAMOND"); }, "text DIAMOND",
+         [](auto&) {
+             return FossilBase::kFossilUnLockType.Get("30001") == "DIAMOND" &&
+                    FossilBase::kFossilUnLockType.Get("x").empty();
+         }},
+        {"CurFossilBone30001", Encoding::Int, [](auto&) { FossilBase::kCurFossilBone.Set("30001", 3); },
+         "int 3", [](auto&) { return FossilBase::kCurFossilBone.Get("30001") == 3; }},
+        {"MaxFossilBone30001", Encoding::Int, [](auto&) { FossilBase::kMaxFossilBone.Set("30001", 9); },
+         "int 9", [](auto&) { return FossilBase::kMaxFossilBone.Get("30001") == 9; }},
+        {"StudyLv70001", Encoding::Int, [](auto&) { StudyManager::kStudyLv.Set("70001", 5); }, "int 5",
+         [](auto&) {
+             return StudyManager::kStudyLv.Get("70001") == 5 && StudyManager::kStudyLv.Get("70002") == 0;
+         }},
+        {"TaskID80001", Encoding::Bool, [](auto&) { TaskManager::kTaskID.Set("80001", true); }, "int 1",
+         [](auto&) { return TaskManager::kTaskID.Get("80001"); }},
+        {"DateNow", Encoding::Date, [](auto&) { RewardManager::kDateNow.Set(sys_days(2024y / January / 2)); },
+         "text 45293", [](auto&) { return RewardManager::DateNow() == sys_days(2024y / January / 2); }},
+        {"daily_3", Encoding::Bool, [](auto&) { RewardManager::kDailyGift.Set("daily_3", true); }, "int 1",
+         [](auto&) {
+             return RewardManager::kDailyGift.Get("daily_3") && !RewardManager::kDailyGift.Get("daily_4");
+         }},
+        {"online_2", Encoding::Bool, [](auto&) { RewardManager::kOnlineGift.Set("online_2", true); }, "int 1",
+         [](auto&) { return RewardManager::kOnlineGift.Get("online_2"); }},
+        {"3/9/2025ChestAdsTimes", Encoding::Int,
+         [](auto&) { UIKeys::kChestAdsTimes.Set(StoreCodec::ShortDate(engine::WallClock::Now()), 2); },
+         "int 2",
+         [](auto&) {
+             return UIKeys::kChestAdsTimes.Get(StoreCodec::ShortDate(engine::WallClock::Now())) == 2 &&
+                    UIKeys::kChestAdsTimes.Get("3/10/2025") == 5;
+         }},
         {"DoubleTimeDate", Encoding::Date,
-         [](auto& g) { g.SetDoubleTimeDate(sys_days(1899y / December / 30) + 18h); }, "text 0.75",
-         [](auto& g) { return g.DoubleTimeDate() == sys_days(1899y / December / 30) + 18h; }},
+         [](auto&) { AdsManager::kDoubleTimeDate.Set(sys_days(1899y / December / 30) + 18h); }, "text 0.75",
+         [](auto&) { return AdsManager::kDoubleTimeDate.Get() == sys_days(1899y / December / 30) + 18h; }},
         {"GetOfflineTime", Encoding::TimeStamp,
          [](auto& g) { g.SetTimeStamp("GetOfflineTime", sys_days(1970y / January / 2) + 1s); }, "text 86401",
-         [](auto& g) { return g.GetOfflineTime() == 86401; }},
-        {"Language", Encoding::Object, [](auto& g) { g.SetLanguage(6); }, "text 6",
-         [](auto& g) { return g.Language(10) == 6; }},
+         [](auto&) { return OffLineManager::kGetOfflineTime.Get() == 86401; }},
+        {"Language", Encoding::Object, [](auto&) { LocalizationManager::kLanguage.Set(6); }, "text 6",
+         [](auto&) { return LocalizationManager::kLanguage.Get().value_or(10) == 6; }},
     };
     for (const BuiltKey& row : rows) {
         SCOPED_TRACE(row.key);
@@ -226,17 +246,17 @@ TEST_F(GameDataTest, DatesDefaultToNowAndDateNowIsWrittenOnFirstUse) {
     const engine::ScopedWallClock clock([&now] { return now; });
 
     // Absent: now, and nothing is written.
-    EXPECT_EQ(data_.BuildDate("Museum"), first);
-    EXPECT_EQ(data_.DoubleTimeDate(), first);
+    EXPECT_EQ(BuildingData::kBuildDate.Get("Museum"), first);
+    EXPECT_EQ(AdsManager::kDoubleTimeDate.Get(), first);
     EXPECT_FALSE(data_.HasKey("BuildDateMuseum"));
     EXPECT_FALSE(data_.HasKey("DoubleTimeDate"));
 
     EXPECT_FALSE(data_.HasKey("DateNow"));
-    EXPECT_EQ(data_.DateNow(), first);
+    EXPECT_EQ(RewardManager::DateNow(), first);
     EXPECT_TRUE(data_.HasKey("DateNow"));
     now += 30h;
-    EXPECT_EQ(data_.DateNow(), first) << "the stored day stays until it is set";
-    EXPECT_EQ(data_.BuildDate("Museum"), now);
+    EXPECT_EQ(RewardManager::DateNow(), first) << "the stored day stays until it is set";
+    EXPECT_EQ(BuildingData::kBuildDate.Get("Museum"), now);
 }
 
 TEST_F(GameDataTest, BoolsAreOneOrZero) {
@@ -273,25 +293,25 @@ TEST_F(GameDataTest, DeleteKeyOfAnAbsentKeyLogsAndChangesNothing) {
 }
 
 TEST_F(GameDataTest, DeleteAllAlsoRemovesKeysTheGameDoesNotKnow) {
-    data_.SetMoney(9);
+    DataManager::kMoney.Set(9);
     Prefs().SetString("publisher.session_count", "3");  // another service's own counter
     data_.DeleteAll();
     EXPECT_EQ(store_.Size(), 0u);
-    EXPECT_EQ(data_.Money(), 500);
+    EXPECT_EQ(DataManager::kMoney.Get(), 500);
 }
 
 TEST_F(GameDataTest, PropertiesFollowTheInstalledStore) {
     engine::MemoryPreferences other;
-    data_.SetMoney(1);
+    DataManager::kMoney.Set(1);
     engine::SetPrefs(&other);
-    EXPECT_EQ(data_.Money(), 500);
-    data_.SetMoney(2);
+    EXPECT_EQ(DataManager::kMoney.Get(), 500);
+    DataManager::kMoney.Set(2);
     engine::SetPrefs(&store_);
-    EXPECT_EQ(data_.Money(), 1);
+    EXPECT_EQ(DataManager::kMoney.Get(), 1);
     GameDataManager second;
-    EXPECT_EQ(second.Money(), 1);
-    second.SetMoney(3);
-    EXPECT_EQ(data_.Money(), 3);
+    EXPECT_EQ(DataManager::kMoney.Get(), 1);
+    DataManager::kMoney.Set(3);
+    EXPECT_EQ(DataManager::kMoney.Get(), 3);
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ public:
 
     void RegisterComponents() override { engine::ComponentRegistry::Register<AdsManager>(); }
 
+    void DeclareKeys(StoredKeyTable& keys) const override {
+        keys.Add(AdsManager::kBoosterCountDownTime)
+            .Add(AdsManager::kDoubleTimeDate)
+            .Add(AdsManager::kInDoubleTime);
+    }
+
     void Start(StartStage stage) override {
         switch (stage) {
             case StartStage::Custom:

@@ -1,11 +1,11 @@
 #include "Game/Scripts/Economy/BuildingBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/Economy/TaskManager.h"
 #include "Game/Scripts/Frame/AudioManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/World/BuildingTips.h"
@@ -16,10 +16,6 @@
 #include "platform/physics/Colliders.h"
 
 namespace {
-
-GameDataManager& Store() {
-    return *GameEntry::GameData();
-}
 
 // Seconds the completion effect stays before it goes back to its pool.
 constexpr double kEffectSeconds = 3.0;
@@ -35,26 +31,31 @@ glm::vec3 TurnY(const glm::vec3& v, float degrees) {
 
 // --- Stored properties --------------------------------------------------------------
 
+// A stored count beyond the layout's cubes (a damaged save) reads as the last
+// cube rather than counting on past the end; the count is never stored beyond it.
 int BuildingBase::Index() const {
-    return Store().BuildingIndex(Name);
+    return kIndex.Get(Name, {0, 0, IndexBound()});
 }
 void BuildingBase::SetIndex(int value) {
-    Store().SetBuildingIndex(Name, value);
+    kIndex.Set(Name, std::min(value, IndexBound()));
+}
+int BuildingBase::IndexBound() const {
+    return MaxCount() > 0 ? MaxCount() : kStoredCountMax;
 }
 int BuildingBase::MaxCount() const {
     return Data ? static_cast<int>(Data->Cubes.size()) : 0;
 }
 bool BuildingBase::IsCompleted() const {
-    return Store().BuildingComplete(Name);
+    return kComplete.Get(Name);
 }
 void BuildingBase::SetIsCompleted(bool value) {
-    Store().SetBuildingComplete(Name, value);
+    kComplete.Set(Name, value);
 }
 bool BuildingBase::IsCompletedReward() const {
-    return Store().BuildingCompleteReward(Name);
+    return kCompleteReward.Get(Name);
 }
 void BuildingBase::SetIsCompletedReward(bool value) {
-    Store().SetBuildingCompleteReward(Name, value);
+    kCompleteReward.Set(Name, value);
 }
 
 // --- Start-up --------------------------------------------------------------------------
@@ -165,7 +166,7 @@ void BuildingBase::DoCompleteAction() {
     SetIsCompletedReward(true);
     if (TaskManager* task = GameEntry::Task(); task && GameEntry::Map())
         task->SetBuildingCompleteNum(GameEntry::Map()->GetCompleteBuildingNum());
-    if (Data && Data->Name == "建筑11") Store().SetBuild2Completed(true);
+    if (Data && Data->Name == "建筑11") kBuild2Completed.Set(true);
     PlayCompleteShow();
 }
 

@@ -43,6 +43,16 @@ class BuildingBase : public RoughBase {
                                                                                                 v3PosTestZ);
     }
 
+    // --- Stored keys, by the building's name ----------------------------------------
+    // Name + "_Index": cubes placed, within 0 .. MaxCount.
+    static constexpr StoredKeys<StoreInt> kIndex{"", "Name", "_Index", {0, 0, kStoredCountMax}};
+    static constexpr StoredKeys<StoreBool> kComplete{"", "Name", "_Complete"};
+    // Name + "_CompleteReward": a diamond reward waits to be collected.
+    static constexpr StoredKeys<StoreBool> kCompleteReward{"", "Name", "_CompleteReward"};
+    // The second-stage building (建筑11) is complete; it gates the museum
+    // button and the sightseeing-bus offer.
+    static constexpr StoredKey<StoreBool> kBuild2Completed{"Build2Completed"};
+
     // --- Stored properties ---------------------------------------------------------
     int Index() const override;
     void SetIndex(int value) override;
@@ -76,4 +86,6 @@ protected:
 private:
     // The visible part of the completion: finished model, effect and sound.
     void PlayCompleteShow();
+    // The highest stored count: MaxCount, or the counters' bound without a layout.
+    int IndexBound() const;
 };

@@ -1,20 +1,16 @@
 #include "Game/Scripts/Economy/BuildingManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/WallClock.h"
 
 namespace {
-
-GameDataManager& Store() {
-    return *GameEntry::GameData();
-}
 
 float Number(const nlohmann::json& j, const char* key, float fallback = 0.0f) {
     auto it = j.find(key);
@@ -37,24 +33,28 @@ std::string Text(const nlohmann::json& j, const char* key) {
 // --- BuildingData ---------------------------------------------------------------------
 
 double BuildingData::BuildDate() const {
-    return GameDataManager::ToOADate(Store().BuildDate(Name));
+    return StoreCodec::ToOADate(kBuildDate.Get(Name));
 }
 void BuildingData::SetBuildDate(double oaDate) const {
-    Store().SetBuildDate(Name, GameDataManager::FromOADate(oaDate));
+    kBuildDate.Set(Name, StoreCodec::FromOADate(oaDate));
 }
 void BuildingData::SetBuildDateNow() const {
-    Store().SetBuildDate(Name, engine::WallClock::Now());
+    kBuildDate.Set(Name, engine::WallClock::Now());
 }
 bool BuildingData::InBuilding() const {
-    return Store().InBuilding(Name);
+    return kInBuilding.Get(Name);
 }
 void BuildingData::SetInBuilding(bool value) const {
-    Store().SetInBuilding(Name, value);
+    kInBuilding.Set(Name, value);
 }
 
 int BuildingData::RemainingTime() const {
-    const auto since = engine::WallClock::Now() - Store().BuildDate(Name);
-    const double seconds = std::chrono::duration<double>(since).count();
+    const auto now = engine::WallClock::Now();
+    double seconds = StoreCodec::SecondsBetween(kBuildDate.Get(Name), now);
+    // The clock went back past the start: count the full wait from now. (Less
+    // than a second is the stored date's rounding, not a clock change.)
+    if (seconds < -1.0) kBuildDate.Set(Name, now);
+    seconds = std::clamp(seconds, 0.0, static_cast<double>(kBuildTime));
     return kBuildTime - static_cast<int>(std::trunc(seconds));
 }
 

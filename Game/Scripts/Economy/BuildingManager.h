@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Services.h"
 
 // One cube of a layout.
@@ -33,6 +34,10 @@ struct BuildingData {
     // The countdown length, seconds.
     static constexpr int kBuildTime = 300;
 
+    // Stored by the building's name.
+    static constexpr StoredKeys<StoreDate> kBuildDate{"BuildDate", "Name", ""};
+    static constexpr StoredKeys<StoreBool> kInBuilding{"InBuilding", "Name", ""};
+
     // "BuildDate" + Name: when the current reward countdown started (a local
     // OLE date in the store); the current moment when never stored.
     double BuildDate() const;  // OLE date
@@ -41,7 +46,10 @@ struct BuildingData {
     // "InBuilding" + Name: a reward countdown is running.
     bool InBuilding() const;
     void SetInBuilding(bool value) const;
-    // 300 minus the whole seconds since BuildDate (may be negative).
+    // 300 minus the whole seconds since BuildDate, 0 once they have passed. A
+    // clock set back before BuildDate restarts the countdown from now, so no
+    // wait is ever longer than kBuildTime; any clock, however far off, gives a
+    // value in 0 .. kBuildTime.
     int RemainingTime() const;
     int CurBuildTime() const { return kBuildTime; }
 };

@@ -30,6 +30,19 @@ public:
         ComponentRegistry::Register<RewardManager>();
     }
 
+    void DeclareKeys(StoredKeyTable& keys) const override {
+        keys.Add(BuildingBase::kIndex).Add(BuildingBase::kComplete).Add(BuildingBase::kCompleteReward);
+        keys.Add(BuildingData::kBuildDate).Add(BuildingData::kInBuilding).Add(BuildingBase::kBuild2Completed);
+        keys.Add(StudyManager::kStudyLv);
+        keys.Add(TaskManager::kTaskID).Add(TaskManager::kTaskStateID);
+        keys.Add(TaskManager::kBuildingCompleteNum).Add(TaskManager::kGetDiamondReward);
+        keys.Add(RewardManager::kDateNow).Add(RewardManager::kDateNowHasGet).Add(RewardManager::kCurDay);
+        keys.Add(RewardManager::kDayLoop).Add(RewardManager::kDailyGift).Add(RewardManager::kCurOnline);
+        keys.Add(RewardManager::kOnlineLoop).Add(RewardManager::kOnlineGift).Add(RewardManager::kOnlineTimes);
+        keys.Add(RewardManager::kHasGetAllOnlineReward);
+        keys.Add(OffLineManager::kGetOfflineTime);
+    }
+
     void Start(StartStage stage) override {
         switch (stage) {
             case StartStage::Custom:

@@ -1,12 +1,7 @@
 #include "Game/Scripts/Economy/FossilBase.h"
 
-#include <string>
-
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
-#include "platform/core/Services.h"
 
 bool FossilBase::IsUnLock() const {
-    GameDataManager* store = GameEntry::GameData();
-    return store->FossilUnLock(std::string(engine::EnumName(ID)));
+    return kFossilUnLock.Get(engine::EnumName(ID));
 }

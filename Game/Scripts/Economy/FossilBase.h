@@ -8,6 +8,7 @@
 
 #include "Game/Scripts/Datas/Enums/FossilID.h"
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "Game/Scripts/World/PointNode.h"
 #include "platform/core/Fields.h"
 
@@ -20,6 +21,14 @@ class FossilBase : public SceneComponent_Ex {
     std::vector<engine::Ref<PointNode>> BoothPos;
 
     void Reflect(engine::Fields& f) override { f("ID", ID); }
+
+    // ---- Stored keys, by the booth's record id ----
+    static constexpr StoredKeys<StoreBool> kFossilUnLock{"FossilUnLock", "ID", ""};
+    // The unlock kind, an UnLockType member name; empty text when none.
+    static constexpr StoredKeys<StoreString> kFossilUnLockType{"FossilUnLockType", "ID", ""};
+    // Bones delivered to the booth and bones it needs.
+    static constexpr StoredKeys<StoreInt> kCurFossilBone{"CurFossilBone", "ID", "", {0, 0, kStoredCountMax}};
+    static constexpr StoredKeys<StoreInt> kMaxFossilBone{"MaxFossilBone", "ID", "", {0, 0, kStoredCountMax}};
 
     // The booth's stored flag "FossilUnLock" + its record id (FossilBase.cpp).
     bool IsUnLock() const;

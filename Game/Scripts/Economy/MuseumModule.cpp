@@ -25,6 +25,11 @@ public:
         ComponentRegistry::Register<UIFossil>();
     }
 
+    void DeclareKeys(StoredKeyTable& keys) const override {
+        keys.Add(FossilBase::kFossilUnLock).Add(FossilBase::kFossilUnLockType);
+        keys.Add(FossilBase::kCurFossilBone).Add(FossilBase::kMaxFossilBone);
+    }
+
     void Start(StartStage stage) override {
         if (stage == StartStage::MapInit) GameEntry::Assign<FossilManager>()->Init();
     }

@@ -6,17 +6,12 @@
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/AudioManager.h"
 #include "Game/Scripts/Frame/EventManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/UI/UIKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 
 namespace {
-
-GameDataManager& Store() {
-    if (GameDataManager* g = GameEntry::GameData()) return *g;
-    return *GameEntry::GameData();
-}
 
 void AfterLevelChange(const StudyData& s, int newLevel) {
     EventManager* bus = GameEntry::Event();
@@ -24,21 +19,21 @@ void AfterLevelChange(const StudyData& s, int newLevel) {
     bus->Send(EventID::RefreshDataUI);
     if (s.ID == "价格") bus->Send(EventID::DrillTruckLevelUp);
     if (s.ID == "速度") bus->Send(EventID::TransportTruckLevelUp);
-    if (s.ID == "价格" && (newLevel == 10 || newLevel == 30 || newLevel == 50) && !Store().FiveStar())
+    if (s.ID == "价格" && (newLevel == 10 || newLevel == 30 || newLevel == 50) && !UIKeys::kFiveStar.Get())
         GameEntry::Study()->OpenRatingPrompt();
 }
 
 }  // namespace
 
 int StudyData::Level() const {
-    const int stored = Store().StudyLv(ID);
+    const int stored = StudyManager::kStudyLv.Get(ID);
     const int level = std::clamp(stored, 0, MaxLevel());
     if (level != stored) {
         // A damaged entry (or a table that lost levels): reported once, because
         // the repaired value is written back.
         engine::Log::Error(
             engine::Cat("研究", ID, "的等级", stored, "超出范围0~", MaxLevel(), ", 按", level, "处理"));
-        Store().SetStudyLv(ID, level);
+        StudyManager::kStudyLv.Set(ID, level);
     }
     return level;
 }
@@ -58,12 +53,12 @@ double StudyData::CurPrice() const {
 void StudyData::DoLevelUp() const {
     const int level = Level();
     if (level >= MaxLevel()) return;
-    Store().SetStudyLv(ID, level + 1);
+    StudyManager::kStudyLv.Set(ID, level + 1);
     if (AudioManager* audio = GameEntry::Audio()) audio->PlaySound("YX_LevelUp");
     AfterLevelChange(*this, level + 1);
 }
 
 void StudyData::DoLevelUp2MaxLevel() const {
-    Store().SetStudyLv(ID, MaxLevel());
+    StudyManager::kStudyLv.Set(ID, MaxLevel());
     AfterLevelChange(*this, MaxLevel());
 }

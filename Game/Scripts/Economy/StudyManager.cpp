@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "Game/Scripts/Frame/DataManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/World/WaterWay.h"
 #include "platform/core/Log.h"
 
 namespace {
 
 DataManager& Data() {
-    if (DataManager* d = GameEntry::Data()) return *d;
     return *GameEntry::Data();
 }
 
@@ -51,9 +50,8 @@ int StudyManager::LevelOf(StudyID id) {
 
 int StudyManager::GetWaterWayIsOpen() const {
     if (m_WaterWayQuery) return m_WaterWayQuery();
-    GameDataManager* store = GameEntry::GameData();
     for (int id = kWaterWays - 1; id >= 0; --id)
-        if (store->WaterWayIsUnlock(id)) return id;
+        if (WaterWay::kIsUnlock.Get(id)) return id;
     return -1;
 }
 

@@ -10,10 +10,15 @@
 
 #include "Game/Scripts/Datas/Enums/StudyID.h"
 #include "Game/Scripts/Datas/TableData.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Services.h"
 
 class StudyManager {
     ENGINE_SERVICE(StudyManager)
+
+    // "StudyLv" + ID: a research item's level (StudyData::Level keeps it within
+    // the item's levels).
+    static constexpr StoredKeys<StoreInt> kStudyLv{"StudyLv", "ID", ""};
 
     // The creation hook: fills the two lists from the study table.
     void OnServiceInit();

@@ -2,20 +2,13 @@
 #include "Game/Scripts/Datas/TableData.h"
 #include "Game/Scripts/Economy/TaskManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 
 namespace {
 
-GameDataManager& Store() {
-    if (GameDataManager* g = GameEntry::GameData()) return *g;
-    return *GameEntry::GameData();
-}
-
 DataManager& Data() {
-    if (DataManager* d = GameEntry::Data()) return *d;
     return *GameEntry::Data();
 }
 
@@ -44,9 +37,9 @@ bool TaskData::IsReady2Complete() const {
 }
 
 bool TaskData::IsCompleted() const {
-    return Store().TaskID(ID);
+    return TaskManager::kTaskID.Get(ID);
 }
 
 void TaskData::SetIsCompleted(bool value) const {
-    Store().SetTaskID(ID, value);
+    TaskManager::kTaskID.Set(ID, value);
 }

@@ -5,7 +5,6 @@
 #include "Game/Scripts/Frame/AudioManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/EventManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -15,13 +14,7 @@ using engine::Log;
 
 namespace {
 
-GameDataManager& Store() {
-    if (GameDataManager* g = GameEntry::GameData()) return *g;
-    return *GameEntry::GameData();
-}
-
 DataManager& Data() {
-    if (DataManager* d = GameEntry::Data()) return *d;
     return *GameEntry::Data();
 }
 
@@ -40,24 +33,24 @@ void TaskManager::OnServiceInit() {
 }
 
 int TaskManager::CurStateID() const {
-    const int stored = Store().TaskStateID();
+    const int stored = kTaskStateID.Get();
     if (stored >= 1) return stored;
     Log::Error(Cat("任务阶段", stored, "无效, 按1处理"));
-    Store().SetTaskStateID(1);
+    kTaskStateID.Set(1);
     return 1;
 }
 
 int TaskManager::BuildingCompleteNum() const {
-    return Store().BuildingCompleteNum();
+    return kBuildingCompleteNum.Get();
 }
 void TaskManager::SetBuildingCompleteNum(int value) {
-    Store().SetBuildingCompleteNum(value);
+    kBuildingCompleteNum.Set(value);
 }
 float TaskManager::GetDiamondReward() const {
-    return Store().GetDiamondReward();
+    return kGetDiamondReward.Get();
 }
 void TaskManager::SetGetDiamondReward(float value) {
-    Store().SetGetDiamondReward(value);
+    kGetDiamondReward.Set(value);
 }
 
 const std::vector<const TaskData*>& TaskManager::GetStateTaskDatas() {
@@ -134,7 +127,7 @@ bool TaskManager::CompleteStateTask() {
         Log::Warning(Cat("全部任务阶段已完成, 阶段保持", CurStateID()));
         return false;
     }
-    Store().SetTaskStateID(CurStateID() + 1);
+    kTaskStateID.Set(CurStateID() + 1);
     GameEntry::Event()->Send(EventID::RefreshTaskUI);
     return true;
 }

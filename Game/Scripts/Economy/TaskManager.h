@@ -16,9 +16,16 @@
 
 #include "Game/Scripts/Datas/TableData.h"
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 
 class TaskManager : public SceneComponent_Ex {
     ENGINE_COMPONENT(TaskManager)
+
+    // ---- Stored keys ----
+    static constexpr StoredKey<StoreInt> kTaskStateID{"TaskStateID", {1, INT_MIN, kStoredCountMax}};
+    static constexpr StoredKeys<StoreBool> kTaskID{"TaskID", "ID", ""};  // that task's reward was claimed
+    static constexpr StoredKey<StoreInt> kBuildingCompleteNum{"BuildingCompleteNum", {0, 0, kStoredCountMax}};
+    static constexpr StoredKey<StoreFloat> kGetDiamondReward{"GetDiamondReward"};
 
     // The creation hook: the task table and its highest stage.
     void OnServiceInit();

@@ -1,14 +1,10 @@
 #include "Game/Scripts/Frame/DataManager.h"
 
 #include "Game/Scripts/Frame/EventManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "platform/core/Log.h"
 
 namespace {
-GameDataManager& Store() {
-    return *GameEntry::GameData();
-}
 void Announce(EventID id) {
     GameEntry::Event()->Send(id);
 }
@@ -19,44 +15,44 @@ void DataManager::OnServiceInit() {
 }
 
 double DataManager::Money() const {
-    return Store().Money();
+    return kMoney.Get();
 }
 void DataManager::SetMoney(double value) {
-    Store().SetMoney(value);
+    kMoney.Set(value);
 }
 double DataManager::Diamond() const {
-    return Store().Diamond();
+    return kDiamond.Get();
 }
 void DataManager::SetDiamond(double value) {
-    Store().SetDiamond(value);
+    kDiamond.Set(value);
 }
 double DataManager::Bone() const {
-    return Store().Bone();
+    return kBone.Get();
 }
 void DataManager::SetBone(double value) {
-    Store().SetBone(value);
+    kBone.Set(value);
 }
 double DataManager::MoneyLimit() const {
-    return Store().MoneyLimit();
+    return kMoneyLimit.Get();
 }
 void DataManager::SetMoneyLimit(double value) {
-    Store().SetMoneyLimit(value);
+    kMoneyLimit.Set(value);
 }
 bool DataManager::IsFullMoney() const {
     return Money() >= MoneyLimit();
 }
 
 double DataManager::EXP() const {
-    return Store().UserExp();
+    return kUserExp.Get();
 }
 void DataManager::SetEXP(double value) {
-    Store().SetUserExp(value);
+    kUserExp.Set(value);
 }
 int DataManager::UserLevel() const {
-    return Store().UserLevel();
+    return kUserLevel.Get();
 }
 void DataManager::SetUserLevel(int value) {
-    Store().SetUserLevel(value);
+    kUserLevel.Set(value);
 }
 
 int DataManager::MaxUserLevel() const {

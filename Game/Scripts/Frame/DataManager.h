@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Game/Scripts/Datas/Tables.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Services.h"
 
 // Forwards one table's lookups to the owned Tables (see Tables.h for their rules).
@@ -61,6 +62,14 @@ class DataManager {
 
     Tables& GetTables() { return m_Tables; }
     const Tables& GetTables() const { return m_Tables; }
+
+    // ---- Stored keys of the wallet and the level --------------------------------
+    static constexpr StoredKey<StoreDouble> kMoney{"Money", {500}};
+    static constexpr StoredKey<StoreDouble> kDiamond{"Diamond", {0}};
+    static constexpr StoredKey<StoreDouble> kBone{"Bone", {0}};
+    static constexpr StoredKey<StoreDouble> kMoneyLimit{"MoneyLimit", {5000}};
+    static constexpr StoredKey<StoreDouble> kUserExp{"UserExp", {0}};
+    static constexpr StoredKey<StoreInt> kUserLevel{"UserLevel", {1}};
 
     // ---- Wallet (stored keys "Money", "Diamond", "Bone", "MoneyLimit") ------------
     double Money() const;

@@ -9,9 +9,12 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/GameModule.h"
+#include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/LocalizationText.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/PoolManager.h"
+#include "Game/Scripts/Frame/StoredObject.h"
+#include "Game/Scripts/Frame/Util.h"
 #include "platform/core/Assets.h"
 
 namespace {
@@ -29,6 +32,12 @@ public:
         ComponentRegistry::Register<MotionEffectManager>();
         ComponentRegistry::Register<AtlasManager>();
         ComponentRegistry::Register<LocalizationText>();
+    }
+
+    void DeclareKeys(StoredKeyTable& keys) const override {
+        keys.Add(DataManager::kMoney).Add(DataManager::kDiamond).Add(DataManager::kBone);
+        keys.Add(DataManager::kMoneyLimit).Add(DataManager::kUserExp).Add(DataManager::kUserLevel);
+        keys.Add(Util::kVibrate).Add(LocalizationManager::kLanguage);
     }
 
     void Start(StartStage stage) override {

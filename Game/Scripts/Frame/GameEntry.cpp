@@ -57,10 +57,11 @@ namespace {
 // with the flag: a save just rescued from a damaged file is kept too (the
 // damaged file itself is kept aside as well).
 const char* LaterProgress(engine::Preferences& p) {
-    for (const char* later : {"GuideID新手引导2", "GuideID水闸引导", "GuideID化石馆引导"})
-        if (p.GetInt(later, 0) == 1) return "a save that holds later progress";
-    if (p.HasKey("GetOfflineTime") || p.GetInt("UserLevel", 1) >= 3 || p.GetInt("HireArea", 1) >= 3 ||
-        p.GetInt("BuildingCompleteNum", 0) >= 3 || p.GetInt("TaskStateID", 1) > 1)
+    for (GuideID later : {GuideID::新手引导2, GuideID::水闸引导, GuideID::化石馆引导})
+        if (p.GetInt(GuideManager::kGuideID.Key(later), 0) == 1) return "a save that holds later progress";
+    if (p.HasKey(OffLineManager::kGetOfflineTime.Name()) || p.GetInt(DataManager::kUserLevel.Name(), 1) >= 3 ||
+        p.GetInt(BlockManager::kHireArea.Name(), 1) >= 3 ||
+        p.GetInt(TaskManager::kBuildingCompleteNum.Name(), 0) >= 3 || p.GetInt(TaskManager::kTaskStateID.Name(), 1) > 1)
         return "a save that holds later progress";
     if (p.Info().rescued > 0) return "a save just rescued from a damaged file";
     return nullptr;
@@ -72,7 +73,7 @@ const char* LaterProgress(engine::Preferences& p) {
 // complete and is rewritten as the integer.
 void WipeUnlessFirstTutorialDone() {
     engine::Preferences& p = engine::Prefs();
-    constexpr const char* kFlag = "GuideID新手引导";
+    const std::string kFlag = GuideManager::kGuideID.Key(GuideID::新手引导);
     if (p.GetInt(kFlag, 0) != 0) return;
     if (p.Count() == 0) return;  // a first launch: nothing to wipe
     const std::string text = p.GetString(kFlag, "");

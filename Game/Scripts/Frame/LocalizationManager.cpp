@@ -5,8 +5,8 @@
 
 #include "Game/Scripts/Datas/TableReader.h"
 #include "Game/Scripts/Frame/EventManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/StoredObject.h"
 #include "platform/core/Audio.h"
 #include "platform/core/Log.h"
 
@@ -123,15 +123,17 @@ std::string LocalizationManager::GetValue(std::string_view key, LanguageID langu
     return d.English;
 }
 
+const StoredKey<StoreObject<int>> LocalizationManager::kLanguage{"Language"};
+
 void LocalizationManager::ChangeLanguage(LanguageID language) {
     curLanguage = language;
-    GameEntry::GameData()->SetLanguage(static_cast<int>(language));
+    kLanguage.Set(static_cast<int>(language));
     GameEntry::Event()->Send(EventID::LanguageChanged);
 }
 
 LanguageID LocalizationManager::PlayerLanguage() {
     const int device = static_cast<int>(DeviceLanguage());
-    return static_cast<LanguageID>(GameEntry::GameData()->Language(device));
+    return static_cast<LanguageID>(kLanguage.Get().value_or(device));
 }
 
 LanguageID LocalizationManager::DeviceLanguage() {

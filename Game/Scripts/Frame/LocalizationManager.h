@@ -11,8 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Enum.h"
 #include "platform/core/Services.h"
+
+template <typename T>
+struct StoreObject;
 
 // The system-language numbering the device reports and the store keeps. The game
 // distinguishes the languages that have a column; every other one reads English.
@@ -65,6 +69,9 @@ class LocalizationManager {
     LanguageID curLanguage = LanguageID::Chinese;
     const std::vector<LocalizationData>& Records() const { return m_Language; }
 
+    // "Language": the chosen language's number, an object entry (StoredObject.h).
+    // Only read at start-up; written when the player changes language.
+    static const StoredKey<StoreObject<int>> kLanguage;
     // The stored "Language", or the device's language when none is stored.
     static LanguageID PlayerLanguage();
     // The device's system language in the numbering above.

@@ -1,14 +1,13 @@
 // The drill-truck part of the tuning component: creating the one drill truck.
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
+#include "Game/Scripts/World/BlockManager.h"
 #include "platform/core/Services.h"
 
 void MotionEffectManager::CreatTruck() {
-    GameDataManager* gd = GameEntry::GameData();
-    if (gd->AllWaterAreaIsComplete()) return;
+    if (BlockManager::kAllWaterAreaIsComplete.Get()) return;
     PoolManager* pool = GameEntry::Pool();
     pool->CreateObj<DrillTruck>("DrillTruck");
 }

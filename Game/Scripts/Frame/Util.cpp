@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Game/Scripts/Frame/EventManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/PoolManager.h"
+#include "Game/Scripts/Frame/StoreCodec.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/DataFolder.h"
@@ -156,7 +156,7 @@ double TimeTool::NowTime2Double() {
     const double utc = duration<double>(now.time_since_epoch()).count();
     // The local clock's offset from UTC at this moment, in whole seconds.
     const int64_t wholeUtc = duration_cast<seconds>(floor<seconds>(now).time_since_epoch()).count();
-    const int64_t offset = GameDataManager::ToLocalSeconds(floor<seconds>(now)) - wholeUtc;
+    const int64_t offset = StoreCodec::ToLocalSeconds(floor<seconds>(now)) - wholeUtc;
     return utc + static_cast<double>(offset);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
 #include "platform/tween/Tween.h"
@@ -92,6 +93,7 @@ class Util {
     // ---- Vibration (UtilVibrate.cpp) ----
     // The player's switch, the stored bool "Vibrate" (default on), read and written
     // on every access.
+    static constexpr StoredKey<StoreBool> kVibrate{"Vibrate", {true}};
     bool IsEnableVibrate();
     void SetIsEnableVibrate(bool value);
     // Vibrates the device for vibrateType milliseconds when the switch is on.

@@ -1,15 +1,13 @@
 // Util's vibration: the player's switch (stored "Vibrate") and the device request.
-#include "Game/Scripts/Frame/GameDataManager.h"
-#include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "platform/core/Audio.h"
 
 bool Util::IsEnableVibrate() {
-    return GameEntry::GameData()->Vibrate();
+    return kVibrate.Get();
 }
 
 void Util::SetIsEnableVibrate(bool value) {
-    GameEntry::GameData()->SetVibrate(value);
+    kVibrate.Set(value);
 }
 
 void Util::Vibrate(VibrateType vibrateType) {

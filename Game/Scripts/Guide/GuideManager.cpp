@@ -1,15 +1,8 @@
 #include "Game/Scripts/Guide/GuideManager.h"
 
-#include <string>
-
 #include "Game/Scripts/Frame/ConfigManager.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
-#include "platform/core/Preferences.h"
-
-namespace {
-std::string GuideKey(GuideID id) { return "GuideID" + std::string(engine::EnumName(id)); }
-}  // namespace
 
 void GuideManager::Reflect(engine::Fields& f) {
     SceneComponent_Ex::Reflect(f);
@@ -38,6 +31,10 @@ void GuideManager::ApplySwitches() {
     if (!IsOpenGuide_Water) CompleteGuide(GuideID::水闸引导);
 }
 
-bool GuideManager::IsGuideClear(GuideID id) const { return engine::Prefs().GetInt(GuideKey(id), 0) == 1; }
+bool GuideManager::IsGuideClear(GuideID id) const {
+    return kGuideID.Get(id);
+}
 
-void GuideManager::CompleteGuide(GuideID id) { engine::Prefs().SetInt(GuideKey(id), 1); }
+void GuideManager::CompleteGuide(GuideID id) {
+    kGuideID.Set(id, true);
+}

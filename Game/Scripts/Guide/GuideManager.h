@@ -7,6 +7,7 @@
 // component fields). They are read once, when the service is made; a missing or
 // malformed file is logged and both switches stay off.
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Enum.h"
 
 #define QUARRY_GUIDE_IDS(X) X(新手引导, 0) X(新手引导2, 1) X(水闸引导, 2) X(化石馆引导, 3)
@@ -39,6 +40,24 @@ class GuideManager : public SceneComponent_Ex {
     // The stored completion flag "GuideID" + member name.
     bool IsGuideClear(GuideID id) const;
     void CompleteGuide(GuideID id);
+
+    // ---- Stored keys of the tutorial ----
+    // "GuideID" + member name of GuideID: that tutorial is complete. The first,
+    // "GuideID新手引导", also decides the start-up wipe (GameEntry).
+    static constexpr StoredKeys<StoreBool, GuideID> kGuideID{"GuideID", "member name of GuideID", ""};
+    // Moments of the first minutes that the tutorial waits for; the parts of the
+    // game where they happen set them.
+    static constexpr StoredKey<StoreBool> kGuide_CarCreate{
+        "Guide_CarCreate"};  // the first transport truck was made
+    static constexpr StoredKey<StoreBool> kGuide_WaterValve{
+        "Guide_WaterValve"};  // the first valve sequence ended
+    static constexpr StoredKey<StoreBool> kGuide_ArmAnim{
+        "Guide_ArmAnim"};                                             // the arm's first work action ended
+    static constexpr StoredKey<StoreBool> kCarDoBuild{"CarDoBuild"};  // a transport truck started building
+    static constexpr StoredKey<StoreBool> kGuide_FinishedBuild{"Guide_FinishedBuild"};  // first delivery made
+    static constexpr StoredKey<StoreBool> kGuide_CanClickLevelUp{
+        "Guide_CanClickLevelUp"};                                                     // level-up buttons on
+    static constexpr StoredKey<StoreBool> kGuide_ChangeFossil{"Guide_ChangeFossil"};  // views changed early
 
 private:
     static inline bool s_ForceGuidesOff = false;

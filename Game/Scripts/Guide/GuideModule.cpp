@@ -12,6 +12,15 @@ public:
 
     void RegisterComponents() override { engine::ComponentRegistry::Register<GuideManager>(); }
 
+    void DeclareKeys(StoredKeyTable& keys) const override {
+        keys.Add(GuideManager::kGuideID);
+        keys.Add(GuideManager::kGuide_CarCreate)
+            .Add(GuideManager::kGuide_WaterValve)
+            .Add(GuideManager::kGuide_ArmAnim);
+        keys.Add(GuideManager::kCarDoBuild).Add(GuideManager::kGuide_FinishedBuild);
+        keys.Add(GuideManager::kGuide_CanClickLevelUp).Add(GuideManager::kGuide_ChangeFossil);
+    }
+
     void Start(StartStage stage) override {
         switch (stage) {
             case StartStage::Custom:

@@ -8,6 +8,7 @@
 #include "Game/Scripts/UI/Page_Loading.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIGallery.h"
+#include "Game/Scripts/UI/UIKeys.h"
 #include "Game/Scripts/UI/UIMain.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -24,6 +25,10 @@ public:
         ComponentRegistry::Register<UIMain>();
         ComponentRegistry::Register<UIBuildingReward>();
         RegisterGalleryComponents();
+    }
+
+    void DeclareKeys(StoredKeyTable& keys) const override {
+        keys.Add(UIKeys::kFiveStar).Add(UIKeys::kChestAdsTimes);
     }
 
     void Start(StartStage stage) override {

@@ -1,12 +1,11 @@
-#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 
 #include <cmath>
 
 #include "Game/Scripts/Datas/Enums/CustomDataID.h"
 #include "Game/Scripts/Datas/Enums/StudyID.h"
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Vehicles/AdsMultiplier.h"
@@ -22,8 +21,7 @@
 namespace {
 
 bool AllWaterAreaIsComplete() {
-    GameDataManager* gd = GameEntry::GameData();
-    return gd && gd->AllWaterAreaIsComplete();
+    return BlockManager::kAllWaterAreaIsComplete.Get();
 }
 
 glm::vec3 PosOf(const engine::Ref<engine::GameObject>& g) {
@@ -368,7 +366,7 @@ void DrillTruck::DoAction_Drilling(DrillTruck* truck) {
         tips->ShowPay(pay);
     else if (DataManager* data = GameEntry::Data())
         data->AddMoney(pay, true, true, true);
-    if (GameDataManager* gd = GameEntry::GameData()) gd->SetDrillReward(price);
+    kDrillReward.Set(price);
     ++s_Strokes;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "Game/Scripts/Vehicles/AIComponent.h"
 #include "platform/bt/BehaviorTree.h"
 #include "platform/core/Enum.h"
@@ -31,6 +32,11 @@ ENGINE_ENUM(CapacityState, int, CAPACITYSTATE_MEMBERS)
 
 class DrillTruck : public AIComponent {
     ENGINE_COMPONENT(DrillTruck)
+
+    // "DrillReward": the current pay per stroke, the base of ad and gift rewards.
+    // Its readers give the default: price research x block-price research.
+    static constexpr StoredKey<StoreDouble> kDrillReward{
+        "DrillReward", {}, "price research x block-price research"};
 
     // --- Scene-set parts --------------------------------------------------------
     std::vector<engine::Ref<engine::GameObject>> Skin;  // tiers 0-3

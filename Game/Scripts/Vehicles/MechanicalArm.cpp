@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Game/Scripts/Datas/Enums/CustomDataID.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
@@ -30,8 +29,7 @@ void MechanicalArm::Update() {
         ActionPos = heap->TransportTruckActionPos;
         if (::Area* a = heap->Area.Get(); a && a->MyAreaData) CurRoad = a->MyAreaData->GroupId;
     }
-    if (GameDataManager* gd = GameEntry::GameData(); gd && gd->AllWaterAreaIsComplete())
-        engine::Destroy(&GetGameObject());
+    if (BlockManager::kAllWaterAreaIsComplete.Get()) engine::Destroy(&GetGameObject());
 }
 
 void MechanicalArm::DoEvent(EventID eventID, const EventArgs& param) {
@@ -56,8 +54,7 @@ void MechanicalArm::OnTakeEnd() {
         MechanicalArm* a = self.Get();
         if (!a) return;
         GuideManager* guide = GameEntry::Guide();
-        if (guide && !guide->IsGuideClear(GuideID::新手引导))
-            if (GameDataManager* gd = GameEntry::GameData()) gd->SetGuide_ArmAnim(true);
+        if (guide && !guide->IsGuideClear(GuideID::新手引导)) GuideManager::kGuide_ArmAnim.Set(true);
         a->IsCanPut = true;
     });
 }

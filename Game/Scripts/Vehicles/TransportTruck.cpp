@@ -1,4 +1,3 @@
-#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Vehicles/TransportTruck.h"
 
 #include <algorithm>
@@ -7,8 +6,8 @@
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/Economy/RoughBase.h"
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/PoolManager.h"
@@ -34,8 +33,7 @@ constexpr int kTruckLayer = 13;
 constexpr float kOncomingDot = -0.5f;
 
 bool TutorialDone() {
-    return GameEntry::Guide() ? GameEntry::Guide()->IsGuideClear(GuideID::新手引导)
-                              : GameEntry::GameData()->GuideID("新手引导");
+    return GuideManager::kGuideID.Get(GuideID::新手引导);
 }
 
 
@@ -313,7 +311,7 @@ bool TransportTruck::CheckIsFinishedBuild() const {
 void TransportTruck::Build() {
     IsFinishedBuild = false;
     _curCount = 0;
-    if (!TutorialDone()) GameEntry::GameData()->SetCarDoBuild(true);
+    if (!TutorialDone()) GuideManager::kCarDoBuild.Set(true);
     DoBuildMaxCount = static_cast<int>(RockCubeobjs.size());
     if (buildRoutine_.IsRunning()) StopRoutine(buildRoutine_);
     buildRoutine_ = StartRoutine(DoBuild());

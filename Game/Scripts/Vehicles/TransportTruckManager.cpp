@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
@@ -24,8 +24,7 @@ namespace {
 constexpr double kCreateInterval = 1.5;
 
 bool TutorialDone() {
-    return GameEntry::Guide() ? GameEntry::Guide()->IsGuideClear(GuideID::新手引导)
-                              : GameEntry::GameData()->GuideID("新手引导");
+    return GuideManager::kGuideID.Get(GuideID::新手引导);
 }
 
 }  // namespace
@@ -37,10 +36,10 @@ void TransportTruckManager::ManagerInit() {
     HideCar = true;
     double delay = 3.0;
     if (!TutorialDone()) {
-        GameDataManager* store = GameEntry::GameData();
-        for (const char* key : {"Guide_CarCreate", "Guide_WaterValve", "Guide_ArmAnim", "CarDoBuild",
-                                "Guide_FinishedBuild", "Guide_CanClickLevelUp"})
-            store->SetBool(key, false);
+        for (const auto* key : {&GuideManager::kGuide_CarCreate, &GuideManager::kGuide_WaterValve,
+                                &GuideManager::kGuide_ArmAnim, &GuideManager::kCarDoBuild,
+                                &GuideManager::kGuide_FinishedBuild, &GuideManager::kGuide_CanClickLevelUp})
+            key->Set(false);
         delay = 1.0;
     }
     // The first tutorial's end raises hire to level 1 when it is still at 0.
@@ -50,7 +49,7 @@ void TransportTruckManager::ManagerInit() {
         DataManager* data = GameEntry::Data();
         if (const StudyData* hire = data ? data->GetStudyData(StudyID::雇佣) : nullptr;
             hire && hire->Level() == 0)
-            GameEntry::GameData()->SetStudyLv(hire->ID, 1);
+            StudyManager::kStudyLv.Set(hire->ID, 1);
     }
     MaxNum = MaxTransportTruckNum();
     StartRoutine(CreateRoutine(delay));
@@ -109,7 +108,7 @@ void TransportTruckManager::DoEvent(EventID eventID, const EventArgs& param) {
     SceneComponent_Ex::DoEvent(eventID, param);
     if (eventID == EventID::Guide_CreatFirstCar) {
         engine::Log::Info(
-            engine::Cat("Guide_CarCreate: ", GameEntry::GameData()->Guide_CarCreate() ? "True" : "False"));
+            engine::Cat("Guide_CarCreate: ", GuideManager::kGuide_CarCreate.Get() ? "True" : "False"));
         StartRoutine(GuideRoutine());
     }
 }
@@ -118,7 +117,7 @@ engine::Routine TransportTruckManager::GuideRoutine() {
     CreateTransportTruck_Guide2();
     co_await engine::WaitSeconds(1.0);
     co_await engine::WaitSeconds(1.0);
-    GameEntry::GameData()->SetGuide_CarCreate(true);
+    GuideManager::kGuide_CarCreate.Set(true);
 }
 
 int TransportTruckManager::TruckCount() const {

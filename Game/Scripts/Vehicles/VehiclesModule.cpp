@@ -33,6 +33,8 @@ public:
         RegisterTransportTruckTasks();
     }
 
+    void DeclareKeys(StoredKeyTable& keys) const override { keys.Add(DrillTruck::kDrillReward); }
+
     void NewGame() override {
         DrillTruck::s_Strokes = 0;
         DrillTruck::s_Unloads = 0;

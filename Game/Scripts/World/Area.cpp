@@ -4,10 +4,10 @@
 
 #include "Game/Scripts/Datas/Enums/StudyID.h"
 #include "Game/Scripts/Frame/DataManager.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/PoolManager.h"
+#include "Game/Scripts/Frame/StoredObject.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/HeadTips.h"
 #include "Game/Scripts/World/PointManager.h"
@@ -32,6 +32,8 @@ constexpr size_t kFirstCleared = 11;  // area 1 always has its first 11 blocks d
 }
 
 }  // namespace
+
+const StoredKeys<StoreObject<::MyAreaData>, int> Area::kArea{"Area", "AreaNo", ""};
 
 std::vector<std::string> Area::MendRecord(::MyAreaData& record, int areaNo, int groupId, size_t slots) {
     std::vector<std::string> mended;
@@ -66,7 +68,7 @@ void Area::Init(int index, int GroupId, int waterWayGroup) {
         engine::Log::Error(
             engine::Cat("区域", AreaNo, " has ", BlockTransfroms.size(), " block slots instead of ", kSlots));
 
-    std::optional<::MyAreaData> stored = GameEntry::GameData()->Area(AreaNo);
+    std::optional<::MyAreaData> stored = kArea.Get(AreaNo);
     WaterWay = self.Parent() ? self.Parent()->GetComponent<::WaterWay>() : nullptr;
     const int gid = GroupId != 0 ? GroupId : 4;
     if (stored) {
@@ -231,7 +233,7 @@ void Area::ChangeAreaObjs() {
 }
 
 void Area::SetData() {
-    if (AreaNo > 0) GameEntry::GameData()->SetArea(AreaNo, m_Record);
+    if (AreaNo > 0) kArea.Set(AreaNo, m_Record);
 }
 
 float Area::PassSpeed() const {
@@ -244,16 +246,16 @@ float Area::PassSpeed() const {
 }
 
 bool Area::IsCompletedReward() const {
-    return GameEntry::GameData()->AreaCompleteReward(AreaNo);
+    return kCompleteReward.Get(AreaNo);
 }
 void Area::SetIsCompletedReward(bool value) {
-    GameEntry::GameData()->SetAreaCompleteReward(AreaNo, value);
+    kCompleteReward.Set(AreaNo, value);
 }
 float Area::AreaReward() const {
-    return GameEntry::GameData()->AreaReward(AreaNo);
+    return kReward.Get(AreaNo);
 }
 void Area::SetAreaReward(float value) {
-    GameEntry::GameData()->SetAreaReward(AreaNo, value);
+    kReward.Set(AreaNo, value);
 }
 void Area::DoStartReward(float value) {
     SetAreaReward(AreaReward() - value);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "Game/Scripts/World/Block.h"
 #include "Game/Scripts/World/BlockHeap.h"
 #include "Game/Scripts/World/BlockPos.h"
@@ -14,6 +15,9 @@
 #include "Game/Scripts/World/WaterWay.h"
 #include "platform/bt/BehaviorTree.h"
 #include "platform/core/Enum.h"
+
+template <typename T>
+struct StoreObject;
 
 class HeadTips;
 
@@ -69,6 +73,13 @@ class Area : public SceneComponent_Ex {
     // Seconds of one water rise or fall of this chamber, never below 0.1.
     float PassSpeed() const;
     void WaterAreaInit();
+    // ---- Stored keys, by AreaNo ----
+    // "Area" + AreaNo: the area's record (an object entry, StoredObject.h), saved
+    // whole; none when never saved or unreadable.
+    static const StoredKeys<StoreObject<::MyAreaData>, int> kArea;
+    static constexpr StoredKeys<StoreBool, int> kCompleteReward{"Area", "AreaNo", "_CompleteReward"};
+    static constexpr StoredKeys<StoreFloat, int> kReward{"Area", "AreaNo", "Reward"};
+
     // Stored "Area" + AreaNo + "_CompleteReward" and "Area" + AreaNo + "Reward".
     bool IsCompletedReward() const;
     void SetIsCompletedReward(bool value);

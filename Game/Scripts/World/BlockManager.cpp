@@ -1,6 +1,5 @@
 #include "Game/Scripts/World/BlockManager.h"
 
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
@@ -18,16 +17,16 @@
 #include "platform/core/Log.h"
 
 int BlockManager::CurHireArea() const {
-    return GameEntry::GameData()->HireArea();
+    return kHireArea.Get();
 }
 void BlockManager::SetCurHireArea(int value) {
-    GameEntry::GameData()->SetHireArea(value);
+    kHireArea.Set(value);
 }
 bool BlockManager::ShowSea() const {
-    return GameEntry::GameData()->Sea();
+    return kSea.Get();
 }
 void BlockManager::SetShowSea(bool value) {
-    GameEntry::GameData()->SetSea(value);
+    kSea.Set(value);
 }
 
 void BlockManager::Init() {

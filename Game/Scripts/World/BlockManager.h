@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Fields.h"
 
 class Area;
@@ -40,6 +41,13 @@ class BlockManager : public SceneComponent_Ex {
     void Reflect(engine::Fields& f) override {
         f("AreaObj", AreaObj)("WallObj", WallObj)("CanalLocks", CanalLocks)("SeaObj", SeaObj);
     }
+
+    // ---- Stored keys ----
+    static constexpr StoredKey<StoreInt> kHireArea{"HireArea", {1}};
+    static constexpr StoredKey<StoreBool> kSea{"Sea"};
+    // Every water area is cleared (only the developer tools set it): drill
+    // trucks and the arm stop and no new drill truck is made.
+    static constexpr StoredKey<StoreBool> kAllWaterAreaIsComplete{"AllWaterAreaIsComplete"};
 
     // Stored "HireArea" (default 1): the number of the area being dug.
     int CurHireArea() const;

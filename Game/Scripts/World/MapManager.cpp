@@ -8,7 +8,6 @@
 #include "Game/Scripts/Economy/FossilCoin.h"
 #include "Game/Scripts/Economy/FossilManager.h"
 #include "Game/Scripts/Economy/RoughBase.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/UIManager.h"
@@ -290,11 +289,11 @@ RoughBase* MapManager::GetNotCompleteBuilding() {
 }
 
 bool MapManager::FactoryUnLock() const {
-    return GameEntry::GameData() && GameEntry::GameData()->Fatory();
+    return kFatory.Get();
 }
 
 void MapManager::SetFactoryUnLock(bool value) {
-    if (GameEntry::GameData()) GameEntry::GameData()->SetFatory(value);
+    kFatory.Set(value);
 }
 
 void MapManager::ClickOpenFactory() {

@@ -14,6 +14,7 @@
 
 #include "Game/Scripts/Frame/PoolObj.h"
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "platform/core/Fields.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -73,6 +74,7 @@ class MapManager : public SceneComponent_Ex {
 
     // --- Factory ---------------------------------------------------------------
     // Stored flag "Fatory": the factory decoration is unlocked and shown.
+    static constexpr StoredKey<StoreBool> kFatory{"Fatory"};
     bool FactoryUnLock() const;
     void SetFactoryUnLock(bool value);
     void ClickOpenFactory();

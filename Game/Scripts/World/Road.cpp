@@ -1,31 +1,31 @@
 #include "Game/Scripts/World/Road.h"
 
+#include <algorithm>
+
 #include "Game/Scripts/Economy/CubeInfo.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "platform/core/Log.h"
 
-namespace {
-GameDataManager& Store() {
-    return *GameEntry::GameData();
-}
-}  // namespace
-
+// A stored count beyond the road's cubes (a damaged save) reads as complete-to-be
+// rather than counting on past the end; the count is never stored beyond it.
 int Road::Index() const {
-    return Store().RoadIndex(_id);
+    return kIndex.Get(_id, {0, 0, IndexBound()});
 }
 void Road::SetIndex(int value) {
-    Store().SetRoadIndex(_id, value);
+    kIndex.Set(_id, std::min(value, IndexBound()));
+}
+int Road::IndexBound() const {
+    return MaxCount() > 0 ? MaxCount() : kStoredCountMax;
 }
 int Road::MaxCount() const {
     return static_cast<int>(Size.x * Size.y);
 }
 bool Road::IsCompleted() const {
-    return Store().RoadComplete(_id);
+    return kComplete.Get(_id);
 }
 void Road::SetIsCompleted(bool value) {
-    Store().SetRoadComplete(_id, value);
+    kComplete.Set(_id, value);
 }
 
 void Road::Init() {

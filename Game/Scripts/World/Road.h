@@ -3,15 +3,20 @@
 // cubes 1.25 apart; the finished model is the road object itself. Index and
 // IsCompleted live in the store under the id (id + "Road_Index", id +
 // "Road_Complete"); MaxCount is Size.x x Size.y.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "Game/Scripts/Economy/RoughBase.h"
 #include "Game/Scripts/Frame/PoolObj.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 
 class Road : public RoughBase {
     ENGINE_COMPONENT(Road)
+
+    // Stored by the road's id: id + "Road_Index" (cubes laid, within 0 .. MaxCount)
+    // and id + "Road_Complete".
+    static constexpr StoredKeys<StoreInt, int> kIndex{"", "id", "Road_Index", {0, 0, kStoredCountMax}};
+    static constexpr StoredKeys<StoreBool, int> kComplete{"", "id", "Road_Complete"};
 
     glm::vec2 Size{10.0f, 15.0f};
     std::vector<glm::vec3> Pos;
@@ -35,4 +40,8 @@ class Road : public RoughBase {
 
     // Cubes laid and shown now.
     size_t CubeCount() const { return _cubes.size(); }
+
+private:
+    // The highest stored count: MaxCount, or the counters' bound without a size.
+    int IndexBound() const;
 };

@@ -1,6 +1,5 @@
 #include "Game/Scripts/World/WaterWay.h"
 
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/World/Area.h"
@@ -34,14 +33,14 @@ void WaterWay::Init() {
 }
 
 float WaterWay::WaterWayReward() const {
-    return GameEntry::GameData()->WaterWayReward(ID);
+    return kReward.Get(ID);
 }
 void WaterWay::SetWaterWayReward(float value) {
-    GameEntry::GameData()->SetWaterWayReward(ID, value);
+    kReward.Set(ID, value);
 }
 bool WaterWay::WaterWayIsUnlock() const {
-    return GameEntry::GameData()->WaterWayIsUnlock(ID);
+    return kIsUnlock.Get(ID);
 }
 void WaterWay::SetWaterWayIsUnlock(bool value) {
-    GameEntry::GameData()->SetWaterWayIsUnlock(ID, value);
+    kIsUnlock.Set(ID, value);
 }

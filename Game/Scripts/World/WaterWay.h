@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/Frame/StoredKey.h"
 #include "Game/Scripts/World/Gate.h"
 #include "Game/Scripts/World/Water.h"
 #include "platform/physics/Colliders.h"
@@ -41,6 +42,8 @@ class WaterWay : public SceneComponent_Ex {
     void Init();
     // Stored "WaterWay" + ID + "Reward" (income not yet collected) and
     // "WaterWayIsUnlock" + ID.
+    static constexpr StoredKeys<StoreFloat, int> kReward{"WaterWay", "ID", "Reward"};
+    static constexpr StoredKeys<StoreBool, int> kIsUnlock{"WaterWayIsUnlock", "ID", ""};
     float WaterWayReward() const;
     void SetWaterWayReward(float value);
     bool WaterWayIsUnlock() const;

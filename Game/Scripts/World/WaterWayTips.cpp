@@ -1,6 +1,5 @@
 #include "Game/Scripts/World/WaterWayTips.h"
 
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/World/HeadTips.h"
@@ -21,8 +20,7 @@ engine::GameObject* WaterWayTips::Panel() const {
 
 double WaterWayTips::Reward() const {
     ::WaterWay* w = WaterWay.Get();
-    GameDataManager* gd = GameEntry::GameData();
-    return w && gd ? gd->WaterWayReward(w->ID) : 0.0;
+    return w ? w->WaterWayReward() : 0.0;
 }
 
 void WaterWayTips::LateUpdate() {

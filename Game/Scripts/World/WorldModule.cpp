@@ -4,6 +4,7 @@
 
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
+#include "Game/Scripts/Frame/StoredObject.h"
 #include "Game/Scripts/World/Area.h"
 #include "Game/Scripts/World/Block.h"
 #include "Game/Scripts/World/BlockAnimController.h"
@@ -59,6 +60,14 @@ public:
         ComponentRegistry::Register<BuildingTips>();
         ComponentRegistry::Register<WaterWayTips>();
         ComponentRegistry::Register<TipAnimation1>();
+    }
+
+    void DeclareKeys(StoredKeyTable& keys) const override {
+        keys.Add(BlockManager::kHireArea).Add(BlockManager::kSea).Add(BlockManager::kAllWaterAreaIsComplete);
+        keys.Add(MapManager::kFatory);
+        keys.Add(Area::kArea).Add(Area::kCompleteReward).Add(Area::kReward);
+        keys.Add(WaterWay::kReward).Add(WaterWay::kIsUnlock);
+        keys.Add(Road::kIndex).Add(Road::kComplete);
     }
 
     void Start(StartStage stage) override {

@@ -1,7 +1,6 @@
 #include "Game/Scripts/Vehicles/Tasks/新运输车Tasks.h"
 
 #include "Game/Scripts/Economy/RoughBase.h"
-#include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
@@ -87,8 +86,7 @@ RoughBase* NextBuilding() {
 }
 
 bool TutorialDone() {
-    return GameEntry::Guide() ? GameEntry::Guide()->IsGuideClear(GuideID::新手引导)
-                            : GameEntry::GameData()->GuideID("新手引导");
+    return GuideManager::kGuideID.Get(GuideID::新手引导);
 }
 
 }  // namespace
@@ -107,7 +105,7 @@ TaskStatus 新运输车初始化::OnUpdate() {
     bool lastBuilt = false;
     if (GameEntry::Map() && !GameEntry::Map()->AllBuildingBase.empty())
         if (RoughBase* last = GameEntry::Map()->AllBuildingBase.back().Get()) lastBuilt = last->IsCompleted();
-    if (TransportTruck* t = Truck(); t && (lastBuilt || GameEntry::GameData()->AllWaterAreaIsComplete())) {
+    if (TransportTruck* t = Truck(); t && (lastBuilt || BlockManager::kAllWaterAreaIsComplete.Get())) {
         IsComplete = true;
         t->RecycleSelf(false);
         return TaskStatus::Success;
@@ -122,7 +120,7 @@ void 新运输车_判断自身材料容量::OnStart() {
     TransportTruck* t = Truck();
     if (!t) return;
     if (!TutorialDone())
-        engine::TweenDelayedCall(1.0f, [] { GameEntry::GameData()->SetGuide_FinishedBuild(true); });
+        engine::TweenDelayedCall(1.0f, [] { GuideManager::kGuide_FinishedBuild.Set(true); });
     t->state = TransportTruckState::前往取货;
     SetCollider(t, true);
     if (t->curCapacity > 0) {
