@@ -8,7 +8,9 @@
 //   }
 //
 // The same declaration reads a prefab's JSON into the object and writes the
-// object back out. References are paths relative to the prefab's root ("" is
+// object back out. A plain record with its own field list, template
+// Reflect(F& f) as the table records have, is read and written as a nested
+// object through that list. References are paths relative to the prefab's root ("" is
 // the root itself, "Body/Wheel1" a descendant); they are resolved after the
 // whole tree is built, so they may point forwards.
 #include <functional>
@@ -153,6 +155,11 @@ private:
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (j.is_string()) value = j.get<std::string>();
             else Bad(name, "a text");
+        } else if constexpr (requires(T & t, Fields & f) { t.Reflect(f); }) {
+            // A record that lists its own fields: read them from the member's object.
+            if (!j.is_object()) return Bad(name, "an object");
+            Fields inner = Reader(j, *deferred_, context_);
+            value.Reflect(inner);
         } else {
             try {
                 value = j.get<T>();
@@ -189,6 +196,10 @@ private:
                 Write(item, e);
                 j.push_back(std::move(item));
             }
+        } else if constexpr (requires(T & t, Fields & f) { t.Reflect(f); }) {
+            j = nlohmann::json::object();
+            Fields inner = Writer(j, root_);
+            const_cast<T&>(value).Reflect(inner);  // writing only reads the fields
         } else {
             j = value;
         }

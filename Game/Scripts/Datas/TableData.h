@@ -5,6 +5,11 @@
 // write the store under the record's id and leave the fields alone, so they are const.
 // They are defined beside the services that use them (Economy/StudyData.cpp,
 // Economy/TaskData.cpp); booth unlocks live in the museum.
+//
+// Each record lists its fields once, by name, in Reflect(f): f("Name", field) ...
+// The table reader (RecordReader) reads through that list, and so does every other
+// reader or writer of the record: an area's stored record keeps its table row with
+// the same list (World/MyAreaData.h).
 #include <string>
 #include <vector>
 
@@ -12,18 +17,33 @@
 
 struct BaseData {
     std::string ID;  // unique id; for tables with an id enumeration, the member name
+    // The fields by name (see the top of this file).
+    template <typename F>
+    void Reflect(F& f) {
+        f("ID", ID);
+    }
 };
 
 // One per dig area, in area order: the area with 1-based index i uses row i - 1.
 struct AreaData : BaseData {
     int Block_Capacity = 0;  // soil of each block of the area
     int DrillTime = 0;       // seconds of one drilling stroke on a block of the area
+    template <typename F>
+    void Reflect(F& f) {
+        BaseData::Reflect(f);
+        f("Block_Capacity", Block_Capacity)("DrillTime", DrillTime);
+    }
 };
 
 // One per player level. Row k holds the total experience that completes level k.
 struct LevelData : BaseData {
     double Exp = 0;
     int Level = 0;  // for reference only
+    template <typename F>
+    void Reflect(F& f) {
+        BaseData::Reflect(f);
+        f("Exp", Exp)("Level", Level);
+    }
 };
 
 // One per fossil booth.
@@ -39,6 +59,13 @@ struct FossilData : BaseData {
     std::string LinkBooth;  // id of the booth that must be unlocked first ("" for none)
     // Run-time unlock kind; the museum overwrites it from the stored kind at start.
     UnLockType EnumUnLockType = UnLockType::MONEY;
+    template <typename F>
+    void Reflect(F& f) {
+        BaseData::Reflect(f);
+        f("IconName_Money", IconName_Money)("IconName_Diamond", IconName_Diamond)("IconName_Ad", IconName_Ad)(
+            "Des", Des)("Price_money", Price_money)("Price_Diamond", Price_Diamond)("Revenue", Revenue)(
+            "Bone", Bone)("LinkBooth", LinkBooth)("EnumUnLockType", EnumUnLockType);
+    }
 };
 
 // One per research item.
@@ -51,6 +78,12 @@ struct StudyData : BaseData {
     int IsEpic = 0;             // 1: priced in diamonds
     int Type = 0;               // category, carried only
     std::string TargetGroup;    // "主页", "化石馆" or another group (the research panel)
+    template <typename F>
+    void Reflect(F& f) {
+        BaseData::Reflect(f);
+        f("IconName", IconName)("Des", Des)("price", price)("BaseValue", BaseValue)("BuffValue", BuffValue)(
+            "IsEpic", IsEpic)("Type", Type)("TargetGroup", TargetGroup);
+    }
 
     // --- Research behaviour (Economy/StudyData.cpp) ---
     // The stored level "StudyLv" + ID, kept within 0 .. MaxLevel: a damaged value
@@ -89,6 +122,12 @@ struct TaskData : BaseData {
     int Reward = 0;
     std::string BuildingID;  // carried only
     int StateID = 0;         // the stage (numbered from 1)
+    template <typename F>
+    void Reflect(F& f) {
+        BaseData::Reflect(f);
+        f("Des", Des)("Type", Type)("TargetID", TargetID)("NeedCount", NeedCount)("RewardType", RewardType)(
+            "Reward", Reward)("BuildingID", BuildingID)("StateID", StateID);
+    }
 
     // --- Task behaviour (Economy/TaskData.cpp) ---
     // The live value the task measures (by Type), in single precision as compared.
@@ -105,6 +144,10 @@ struct RewardData {
     std::string IconName;  // icon in the reward atlas
     int RewardType = 0;    // 1 money, 2 diamonds
     int RewardNum = 0;     // diamonds, or a multiple of the money base
+    template <typename F>
+    void Reflect(F& f) {
+        f("IconName", IconName)("RewardType", RewardType)("RewardNum", RewardNum);
+    }
 };
 
 // One per day of the seven-day cycle. Option 0 is the first pass, option 1 and later
@@ -112,10 +155,20 @@ struct RewardData {
 struct DailyRewardData : BaseData {
     std::string Des;  // localisation key of the day label
     std::vector<RewardData> RewardDatas;
+    template <typename F>
+    void Reflect(F& f) {
+        BaseData::Reflect(f);
+        f("Des", Des)("RewardDatas", RewardDatas);
+    }
 };
 
 // One per online gift of a day.
 struct OnlineRewardData : BaseData {
     int TargetMinutes = 0;  // minutes played today after which the gift can be taken
     std::vector<RewardData> RewardDatas;
+    template <typename F>
+    void Reflect(F& f) {
+        BaseData::Reflect(f);
+        f("TargetMinutes", TargetMinutes)("RewardDatas", RewardDatas);
+    }
 };

@@ -38,6 +38,13 @@ public:
     // Accepts the member name ("DIAMOND") or its number (1).
     void Read(std::string_view name, UnLockType& out);
 
+    // The visitor form, for a record's field list: r("ID", ID)("Exp", Exp) ...
+    template <typename T>
+    RecordReader& operator()(std::string_view name, T& out) {
+        Read(name, out);
+        return *this;
+    }
+
     const std::string& Where() const { return where_; }
 
 private:
@@ -49,15 +56,11 @@ private:
     std::vector<std::string>& problems_;
 };
 
-// The fields of each record type, by name.
-void ReadRecord(RecordReader& r, AreaData& d);
-void ReadRecord(RecordReader& r, LevelData& d);
-void ReadRecord(RecordReader& r, FossilData& d);
-void ReadRecord(RecordReader& r, StudyData& d);
-void ReadRecord(RecordReader& r, TaskData& d);
-void ReadRecord(RecordReader& r, DailyRewardData& d);
-void ReadRecord(RecordReader& r, OnlineRewardData& d);
-void ReadRecord(RecordReader& r, RewardData& d);
+// Reads a record through its field list (Reflect, TableData.h).
+template <typename T>
+void ReadRecord(RecordReader& r, T& d) {
+    d.Reflect(r);
+}
 
 // "JsonData/" + name + ".json".
 std::string TablePath(std::string_view name);

@@ -6,17 +6,6 @@
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 
-void GameConfig::Read(RecordReader& r) {
-    (void)r;
-}
-
-void TestConfig::Read(RecordReader& r) {
-    r.Read("ShowTestButton", ShowTestButton);
-    r.Read("AdOpen", AdOpen);
-    r.Read("ShowFPS", ShowFPS);
-    r.Read("ShowConsole", ShowConsole);
-}
-
 std::optional<nlohmann::ordered_json> ConfigManager::ReadConfigFile(std::string_view name) {
     const std::string path = engine::Cat("Configs/", name, ".json");
     auto fail = [&](std::string_view why) {
@@ -38,7 +27,7 @@ void ConfigManager::Load() {
     auto config = std::make_shared<T>();
     std::vector<std::string> problems;  // logged by the reader as warnings
     RecordReader reader(*doc, engine::Cat("config ", T::kName), problems);
-    config->Read(reader);
+    config->Reflect(reader);
     m_Configs[std::type_index(typeid(T))] = std::move(config);
 }
 

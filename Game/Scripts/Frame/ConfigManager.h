@@ -22,7 +22,8 @@ class RecordReader;
 // No fields yet.
 struct GameConfig {
     static constexpr std::string_view kName = "GameConfig";
-    void Read(RecordReader& r);
+    template <typename F>
+    void Reflect(F&) {}
 };
 
 // Developer switches.
@@ -32,7 +33,11 @@ struct TestConfig {
     bool AdOpen = false;         // the developer panel's ad switch (the SDK facade ignores it)
     bool ShowFPS = false;
     bool ShowConsole = false;
-    void Read(RecordReader& r);
+    // The fields by name, as the file names them.
+    template <typename F>
+    void Reflect(F& f) {
+        f("ShowTestButton", ShowTestButton)("AdOpen", AdOpen)("ShowFPS", ShowFPS)("ShowConsole", ShowConsole);
+    }
 };
 
 class ConfigManager {

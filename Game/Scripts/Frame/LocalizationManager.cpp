@@ -10,26 +10,6 @@
 #include "platform/core/Audio.h"
 #include "platform/core/Log.h"
 
-// The record reader of the table, found by LoadTable next to the other tables' readers.
-void ReadRecord(RecordReader& r, LocalizationData& d) {
-    r.Read("Key", d.Key);
-    r.Read("English", d.English);
-    r.Read("Chinese", d.Chinese);
-    r.Read("ChineseTraditional", d.ChineseTraditional);
-    r.Read("German", d.German);
-    r.Read("Spanish", d.Spanish);
-    r.Read("French", d.French);
-    r.Read("Indonesian", d.Indonesian);
-    r.Read("Italian", d.Italian);
-    r.Read("Japanese", d.Japanese);
-    r.Read("Korean", d.Korean);
-    r.Read("Portuguese", d.Portuguese);
-    r.Read("Russian", d.Russian);
-    r.Read("Thai", d.Thai);
-    r.Read("Turkish", d.Turkish);
-    r.Read("Vietnamese", d.Vietnamese);
-}
-
 namespace {
 
 std::string Lower(std::string_view s) {

@@ -52,6 +52,15 @@ struct LocalizationData {
     std::string Thai;
     std::string Turkish;
     std::string Vietnamese;
+
+    // The fields by name, for the table reader.
+    template <typename F>
+    void Reflect(F& f) {
+        f("Key", Key)("English", English)("Chinese", Chinese)("ChineseTraditional", ChineseTraditional)(
+            "German", German)("Spanish", Spanish)("French", French)("Indonesian", Indonesian)(
+            "Italian", Italian)("Japanese", Japanese)("Korean", Korean)("Portuguese", Portuguese)(
+            "Russian", Russian)("Thai", Thai)("Turkish", Turkish)("Vietnamese", Vietnamese);
+    }
 };
 
 class LocalizationManager {

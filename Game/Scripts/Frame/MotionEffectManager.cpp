@@ -1,20 +1,8 @@
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 
-#include <stdexcept>
-
 #include "Game/Scripts/Frame/ConfigManager.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
-
-void from_json(const nlohmann::json& j, CustomData& d) {
-    if (!j.is_object()) throw std::invalid_argument("a tuning entry must be an object");
-    if (auto it = j.find("DataName"); it != j.end() && it->is_string()) d.DataName = it->get<std::string>();
-    if (auto it = j.find("DataValue"); it != j.end() && it->is_number()) d.DataValue = it->get<float>();
-}
-
-void to_json(nlohmann::json& j, const CustomData& d) {
-    j = nlohmann::json{{"DataName", d.DataName}, {"DataValue", d.DataValue}};
-}
 
 void MotionEffectManager::Reflect(engine::Fields& f) {
     f("customDatas", customDatas);

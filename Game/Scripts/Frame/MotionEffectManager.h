@@ -15,15 +15,18 @@
 #include "Game/Scripts/Datas/Enums/CustomDataID.h"
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
 
-// One named tuning number; DataName is a CustomDataID member name.
+// One named tuning number; DataName is a CustomDataID member name. A member that
+// is missing or of the wrong type keeps its empty value (the field reader logs the
+// wrong type, and an entry that is not an object).
 struct CustomData {
     std::string DataName;
     float DataValue = 0.0f;
+
+    template <typename F>
+    void Reflect(F& f) {
+        f("DataName", DataName)("DataValue", DataValue);
+    }
 };
-// Lenient: a member that is missing or of the wrong type keeps its empty value; only
-// an entry that is not an object is refused (the field reader logs it).
-void from_json(const nlohmann::json& j, CustomData& d);
-void to_json(nlohmann::json& j, const CustomData& d);
 
 class MotionEffectManager : public SceneComponent_Ex {
     ENGINE_COMPONENT(MotionEffectManager)

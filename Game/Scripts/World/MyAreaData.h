@@ -1,12 +1,13 @@
 #pragma once
 // The stored state of one dig area: the record saved whole, as JSON text, under
-// "Area" + AreaNo (see GameDataManager::Area). It holds one record per block of
-// the area and the record of the area's block heap.
+// "Area" + AreaNo (Area::kArea). It holds one record per block of the area and
+// the record of the area's block heap.
 //
-// Reading is forgiving about what is missing: a field absent from the text keeps
-// its fresh value, so a record written before a field existed still loads. A
-// field of the wrong type or an enumeration value that names no member makes the
-// whole text unreadable (the reader logs it and falls back to its default).
+// Each record lists its fields once (Reflect); the stored form is the JSON object
+// of that list (Frame/StoredRecord.h): a field absent from the text keeps its
+// fresh value, so a record written before a field existed still loads; a field of
+// the wrong type or an enumeration value that names no member makes the whole
+// text unreadable (the reader logs it and falls back to its default).
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ struct MyBlockData {
     float DrillingTime = 0;  // dig time from the area table
     float MaxCapacity = 0;   // the block's full soil amount
 
+    template <typename F>
+    void Reflect(F& f) {
+        f("Index", Index)("Progress", Progress)("Capacity", Capacity)("State", State)("Init", Init)(
+            "DrillingTime", DrillingTime)("MaxCapacity", MaxCapacity);
+    }
+
     bool operator==(const MyBlockData&) const = default;
 };
 
@@ -47,6 +54,13 @@ struct BlockHeapData {
     bool Init = false;  // not read by the game
     int CurArea = 0;    // not read by the game
 
+    template <typename F>
+    void Reflect(F& f) {
+        f("ID", ID)("Capacity", Capacity)("Capacity_Lv1", Capacity_Lv1)("Capacity_Lv2", Capacity_Lv2)(
+            "Capacity_Lv3", Capacity_Lv3)("CurSaveType", CurSaveType)("State", State)("Init", Init)("CurArea",
+                                                                                                    CurArea);
+    }
+
     bool operator==(const BlockHeapData&) const = default;
 };
 
@@ -58,6 +72,13 @@ struct MyAreaData {
     int GroupId = 0;  // position in the group of four, 1-4
     std::vector<MyBlockData> myBlockDatas;
     ::BlockHeapData BlockHeapData;  // the area's heap (field and type share the name)
+
+    // The table row keeps its own field list (AreaData::Reflect).
+    template <typename F>
+    void Reflect(F& f) {
+        f("data", data)("index", index)("GroupId", GroupId)("myBlockDatas", myBlockDatas)("BlockHeapData",
+                                                                                          BlockHeapData);
+    }
 };
 
 bool operator==(const MyAreaData& a, const MyAreaData& b);
