@@ -125,9 +125,9 @@ std::optional<int> WholeInt(double d) {
 }
 
 // The moments a stored date may name: the clock's time points hold about 292
-// years either side of 1970, so dates are kept within 1700 and 2199.
+// years either side of 1970, so dates are kept within 1700 and 2259.
 const double kFirstDate = static_cast<double>(DaysFromCivil(1700, 1, 1) - kOADateEpoch);
-const double kEndDate = static_cast<double>(DaysFromCivil(2200, 1, 1) - kOADateEpoch);
+const double kEndDate = static_cast<double>(DaysFromCivil(2260, 1, 1) - kOADateEpoch);
 
 }  // namespace
 
