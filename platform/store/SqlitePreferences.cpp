@@ -384,6 +384,10 @@ int SqlitePreferences::GetInt(std::string_view key, int defaultValue) {
 float SqlitePreferences::GetFloat(std::string_view key, float defaultValue) {
     return table_.GetFloat(key, defaultValue);
 }
+
+std::optional<PrefValue> SqlitePreferences::Read(std::string_view key) {
+    return table_.Read(key);
+}
 std::string SqlitePreferences::GetString(std::string_view key, std::string_view defaultValue) {
     return table_.GetString(key, defaultValue);
 }

@@ -308,9 +308,9 @@ TEST_F(GameDataTest, PropertiesFollowTheInstalledStore) {
     DataManager::kMoney.Set(2);
     engine::SetPrefs(&store_);
     EXPECT_EQ(DataManager::kMoney.Get(), 1);
-    GameDataManager second;
-    EXPECT_EQ(DataManager::kMoney.Get(), 1);
-    DataManager::kMoney.Set(3);
+    GameDataManager second;  // any instance reads and writes the one store
+    EXPECT_EQ(second.GetDouble("Money", 0), 1);
+    second.SetDouble("Money", 3);
     EXPECT_EQ(DataManager::kMoney.Get(), 3);
 }
 

@@ -98,11 +98,8 @@ namespace {
 
 using Stored = engine::Preferences::Value;
 
-// A text no game ever stores: a typed read that answers it found no text.
-constexpr std::string_view kNoText = "\x1f\x1fno text\x1f\x1f";
-
-// The entry under `key` when a typed read did not find the expected kind.
-std::optional<Stored> Slow(std::string_view key) {
+// The entry under `key`, whatever its kind: one lookup.
+std::optional<Stored> Entry(std::string_view key) {
     return engine::Prefs().Read(key);
 }
 
@@ -134,31 +131,27 @@ const double kEndDate = static_cast<double>(DaysFromCivil(2260, 1, 1) - kOADateE
 // --- Reads and writes ---------------------------------------------------------------
 
 int StoreCodec::ReadInt(std::string_view key, int defaultValue, int min, int max) {
-    int value = engine::Prefs().GetInt(key, INT_MIN);
-    if (value == INT_MIN) {
-        const std::optional<Stored> stored = Slow(key);
-        if (!stored) return defaultValue;
-        std::optional<int> read;
-        if (const int* i = std::get_if<int>(&*stored))
-            read = *i;
-        else if (const float* f = std::get_if<float>(&*stored))
-            read = WholeInt(*f);
-        if (!read) {
-            ReportDamaged(key, NumberText(*stored),
-                          std::holds_alternative<std::string>(*stored) ? "is text, not an integer"
-                                                                       : "is not a whole number in range");
-            return defaultValue;
-        }
-        value = *read;
+    const std::optional<Stored> stored = Entry(key);
+    if (!stored) return defaultValue;
+    std::optional<int> read;
+    if (const int* i = std::get_if<int>(&*stored))
+        read = *i;
+    else if (const float* f = std::get_if<float>(&*stored))
+        read = WholeInt(*f);
+    if (!read) {
+        ReportDamaged(key, NumberText(*stored),
+                      std::holds_alternative<std::string>(*stored) ? "is text, not an integer"
+                                                                   : "is not a whole number in range");
+        return defaultValue;
     }
-    if (value < min || value > max) {
-        const int bound = value < min ? min : max;
-        engine::Log::Error(engine::Cat("GameData: the entry \"", key, "\" (", value, ") is outside ", min,
+    if (*read < min || *read > max) {
+        const int bound = *read < min ? min : max;
+        engine::Log::Error(engine::Cat("GameData: the entry \"", key, "\" (", *read, ") is outside ", min,
                                        "..", max, "; reading and storing ", bound, " instead"));
         engine::Prefs().SetInt(key, bound);
         return bound;
     }
-    return value;
+    return *read;
 }
 
 void StoreCodec::WriteInt(std::string_view key, int value) {
@@ -166,25 +159,19 @@ void StoreCodec::WriteInt(std::string_view key, int value) {
 }
 
 float StoreCodec::ReadFloat(std::string_view key, float defaultValue) {
-    constexpr float kNone = -std::numeric_limits<float>::max();
-    float value = engine::Prefs().GetFloat(key, kNone);
-    if (value == kNone) {
-        const std::optional<Stored> stored = Slow(key);
-        if (!stored) return defaultValue;
-        if (const float* f = std::get_if<float>(&*stored))
-            value = *f;
-        else if (const int* i = std::get_if<int>(&*stored))
-            return static_cast<float>(*i);
-        else {
-            ReportDamaged(key, NumberText(*stored), "is text, not a number");
-            return defaultValue;
-        }
-    }
-    if (!std::isfinite(value)) {
-        ReportDamaged(key, FormatDouble(value), "is not a finite number");
+    const std::optional<Stored> stored = Entry(key);
+    if (!stored) return defaultValue;
+    if (const int* i = std::get_if<int>(&*stored)) return static_cast<float>(*i);
+    const float* f = std::get_if<float>(&*stored);
+    if (!f) {
+        ReportDamaged(key, NumberText(*stored), "is text, not a number");
         return defaultValue;
     }
-    return value;
+    if (!std::isfinite(*f)) {
+        ReportDamaged(key, FormatDouble(*f), "is not a finite number");
+        return defaultValue;
+    }
+    return *f;
 }
 
 void StoreCodec::WriteFloat(std::string_view key, float value) {
@@ -198,11 +185,9 @@ void StoreCodec::WriteFloat(std::string_view key, float value) {
 }
 
 std::string StoreCodec::ReadString(std::string_view key, std::string_view defaultValue) {
-    std::string text = engine::Prefs().GetString(key, kNoText);
-    if (text != kNoText) return text;
-    const std::optional<Stored> stored = Slow(key);
+    std::optional<Stored> stored = Entry(key);
     if (!stored) return std::string(defaultValue);
-    if (const std::string* s = std::get_if<std::string>(&*stored)) return *s;
+    if (std::string* text = std::get_if<std::string>(&*stored)) return std::move(*text);
     ReportDamaged(key, NumberText(*stored), engine::Cat("is ", KindName(*stored), ", not text"));
     return std::string(defaultValue);
 }
@@ -220,28 +205,25 @@ void StoreCodec::WriteBool(std::string_view key, bool value) {
 }
 
 double StoreCodec::ReadDouble(std::string_view key, double defaultValue) {
-    const std::string defaultText = FormatDouble(defaultValue);
-    const double rounded = ParseDouble(defaultText).value_or(defaultValue);
-    std::string text = engine::Prefs().GetString(key, kNoText);
-    if (text == kNoText) {
-        const std::optional<Stored> stored = Slow(key);
-        if (!stored) return rounded;
-        if (const int* i = std::get_if<int>(&*stored)) return *i;
-        if (const float* f = std::get_if<float>(&*stored)) {
-            if (std::isfinite(*f)) return *f;
-            ReportDamaged(key, FormatDouble(*f), "is not a finite number");
-            return rounded;
-        }
-        text = std::get<std::string>(*stored);
+    // The default goes through the text form, so it is rounded like a stored value.
+    auto fallback = [&] { return ParseDouble(FormatDouble(defaultValue)).value_or(defaultValue); };
+    const std::optional<Stored> stored = Entry(key);
+    if (!stored) return fallback();
+    if (const int* i = std::get_if<int>(&*stored)) return *i;
+    if (const float* f = std::get_if<float>(&*stored)) {
+        if (std::isfinite(*f)) return *f;
+        ReportDamaged(key, FormatDouble(*f), "is not a finite number");
+        return fallback();
     }
+    const std::string& text = std::get<std::string>(*stored);
     const std::optional<double> value = ParseDouble(text);
     if (!value) {
         ReportDamaged(key, text, "is not a number");
-        return rounded;
+        return fallback();
     }
     if (!std::isfinite(*value)) {
         ReportDamaged(key, text, "is not a finite number");
-        return rounded;
+        return fallback();
     }
     return *value;
 }

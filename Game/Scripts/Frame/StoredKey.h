@@ -167,8 +167,15 @@ public:
 
     std::string Key(const Part& part) const {
         std::string k;
-        k.reserve(prefix_.size() + suffix_.size() + 16);
-        k.append(prefix_).append(PartText(part)).append(suffix_);
+        if constexpr (std::is_enum_v<Part> || std::is_integral_v<Part>) {
+            const std::string text = PartText(part);
+            k.reserve(prefix_.size() + text.size() + suffix_.size());
+            k.append(prefix_).append(text).append(suffix_);
+        } else {
+            const std::string_view text(part);
+            k.reserve(prefix_.size() + text.size() + suffix_.size());
+            k.append(prefix_).append(text).append(suffix_);
+        }
         return k;
     }
     auto Get(const Part& part) const { return Codec::Read(Key(part), spec_); }
@@ -193,10 +200,8 @@ private:
     static std::string PartText(const Part& part) {
         if constexpr (std::is_enum_v<Part>)
             return std::string(engine::EnumName(part));
-        else if constexpr (std::is_integral_v<Part>)
-            return std::to_string(part);
         else
-            return std::string(part);
+            return std::to_string(part);
     }
 
     std::string_view prefix_, partName_, suffix_;
