@@ -144,6 +144,37 @@ TEST_P(PreferencesTest, ReadingWithAnotherTypeGivesTheDefault) {
     EXPECT_EQ(prefs_->GetInt("text", -1), 9);
 }
 
+TEST_P(PreferencesTest, ReadGivesEachEntryAsTheKindItWasWritten) {
+    const std::vector<std::pair<std::string, Preferences::Value>> entries = {
+        {"zero", 0},
+        {"min", INT_MIN},
+        {"int", 7},
+        {"float zero", 0.0f},
+        {"float", 2.5f},
+        {"empty", std::string()},
+        {"text", std::string("42")},
+    };
+    for (const auto& [key, value] : entries) {
+        if (const int* i = std::get_if<int>(&value))
+            prefs_->SetInt(key, *i);
+        else if (const float* f = std::get_if<float>(&value))
+            prefs_->SetFloat(key, *f);
+        else
+            prefs_->SetString(key, std::get<std::string>(value));
+    }
+    for (const auto& [key, value] : entries) {
+        SCOPED_TRACE(key);
+        const auto read = prefs_->Read(key);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, value);
+    }
+    prefs_->SetFloat("nan", std::nanf(""));
+    const auto nan = prefs_->Read("nan");
+    ASSERT_TRUE(nan.has_value() && std::holds_alternative<float>(*nan));
+    EXPECT_TRUE(std::isnan(std::get<float>(*nan)));
+    EXPECT_FALSE(prefs_->Read("absent").has_value());
+}
+
 TEST_P(PreferencesTest, DeleteKeyAndDeleteAll) {
     prefs_->SetInt("a/1", 1);
     prefs_->SetFloat("中", 2.0f);
@@ -167,6 +198,7 @@ TEST_P(PreferencesTest, DeleteKeyAndDeleteAll) {
 
 // The SQLite store closed and opened again after every change, so each check
 // reads what the file holds rather than what the open store keeps in memory.
+// It answers Read through the typed reads alone (the base's Read).
 class ReopeningStore final : public Preferences {
 public:
     explicit ReopeningStore(std::string path)
