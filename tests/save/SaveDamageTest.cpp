@@ -16,7 +16,7 @@
 #include <string>
 
 #include "Game/Scripts/Frame/GameSession.h"
-#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Audio.h"
 #include "platform/core/DataFolder.h"
@@ -91,13 +91,13 @@ const Save& GrownSave() {
     static const Save save = [] {
         engine::MemoryPreferences store;
         store.SetInt(kFlag, 1);
-        MotionEffectManager::ForceGuidesOff(true);
+        GuideManager::ForceGuidesOff(true);
         {
             GameSession session(store);
             session.Boot();
             session.RunFor(30.0);
         }
-        MotionEffectManager::ForceGuidesOff(false);
+        GuideManager::ForceGuidesOff(false);
         store.SetString("Money", "52360.5");
         store.SetInt("HireArea", 4);
         store.SetInt("BuildingCompleteNum", 9);

@@ -64,7 +64,7 @@ void UIGallery::OnInit(std::shared_ptr<engine::PanelData> data) {
     claimed_.assign(static_cast<size_t>(m_Data->Rows), false);
     // The research icons, in atlas order, one per row in turn.
     icons_.clear();
-    if (AtlasManager* atlas = GameEntry::Atlas)
+    if (AtlasManager* atlas = GameEntry::Atlas())
         for (const auto& d : atlas->AtlasDatas)
             if (d.Type == AtlasType::IconAtlas)
                 for (const auto& s : d.Atlas->sprites)
