@@ -123,6 +123,21 @@ TEST(GameDataKeyTable, ListsEveryFixedKeyWithItsEncoding) {
     }
 }
 
+TEST(GameDataKeyTable, EachKeyIsDeclaredOnceByItsOwner) {
+    std::vector<std::string> seen;
+    for (const auto& k : GameDataManager::KeyTable()) {
+        SCOPED_TRACE(k.key);
+        EXPECT_FALSE(k.owner.empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), k.key), 0) << "declared twice";
+        seen.push_back(k.key);
+    }
+    // The first tutorial's flag is the tutorial's, however many parts read it.
+    auto guide = std::find_if(GameDataManager::KeyTable().begin(), GameDataManager::KeyTable().end(),
+                              [](const auto& k) { return k.key.find("GuideID") != std::string::npos; });
+    ASSERT_NE(guide, GameDataManager::KeyTable().end());
+    EXPECT_EQ(guide->owner, "Guide");
+}
+
 TEST_F(GameDataTest, AFreshStoreStartsANewGame) {
     EXPECT_EQ(DataManager::kMoney.Get(), 500);
     EXPECT_EQ(DataManager::kMoneyLimit.Get(), 5000);
