@@ -41,10 +41,6 @@ engine::ServiceRegistry& Registry() {
     return engine::Engine::Current().Get<engine::ServiceRegistry>();
 }
 
-}  // namespace
-
-namespace {
-
 // Why the save cannot be a fresh player's though its first-tutorial flag is
 // missing or unreadable, or nullptr. Such a save is kept: wiping it would lose a
 // grown game to one bad entry. Signs of play that only comes after the first
