@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
@@ -30,14 +31,14 @@ void UseContent() {
 void MapFrame(benchmark::State& state, bool still, bool timeStep = true) {
     engine::Log::SetConsole(false);
     UseContent();
-    MotionEffectManager::ForceGuidesOff(true);
+    GuideManager::ForceGuidesOff(true);
     engine::MemoryPreferences store;
     store.SetInt("GuideID新手引导", 1);
     if (still) store.SetInt("AllWaterAreaIsComplete", 1);  // no drill truck: the map stands still
     {
         GameSession session(store);
         session.Boot();
-        if (!session.RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0)) {
+        if (!session.RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0)) {
             state.SkipWithError("the map did not start");
         } else {
             session.RunFor(still ? 2.0 : 60.0);
@@ -53,7 +54,7 @@ void MapFrame(benchmark::State& state, bool still, bool timeStep = true) {
             state.counters["instances"] = static_cast<double>(frame.Batches().InstanceCount());
         }
     }
-    MotionEffectManager::ForceGuidesOff(false);
+    GuideManager::ForceGuidesOff(false);
 }
 
 void BM_MapFrameStill(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DesktopFixture.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
@@ -87,12 +88,12 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         DataFolder::SetRoot(QUARRY_CONTENT_DIR);
-        MotionEffectManager::ForceGuidesOff(true);
+        GuideManager::ForceGuidesOff(true);
     }
     void TearDown() override {
         session.reset();
         SetAudio(nullptr);
-        MotionEffectManager::ForceGuidesOff(false);
+        GuideManager::ForceGuidesOff(false);
     }
     // Plays `seconds` of a fresh game and draws its last frame at 540 x 960.
     Picture Shoot(double seconds, const std::string& name, const std::string& view = "") {
@@ -133,13 +134,13 @@ TEST_F(WorldRender, TheStartShowsTheDigAreaItsMachinesAndTheSea) {
     ASSERT_FALSE(scene.FindObjectsOfType<DrillTruck>().empty());
     glm::vec3 truck = scene.FindObjectsOfType<DrillTruck>()[0]->GetTransform().Position();
     EXPECT_TRUE(Near(img, OnScreen(truck + glm::vec3(0, 1.2f, 0)), 12, Paint)) << "no drill truck drawn";
-    MechanicalArm* arm = GameEntry::Block->Arm.Get();
+    MechanicalArm* arm = GameEntry::Block()->Arm.Get();
     ASSERT_NE(arm, nullptr);
     // The arm's carrier stands west of its spot.
     EXPECT_TRUE(Near(img, OnScreen(arm->GetTransform().Position() + glm::vec3(-4.3f, 1.9f, 0.3f)), 6, Paint))
         << "no arm drawn";
     // The top of a block of area 1's third row, still locked.
-    Area* first = GameEntry::Block->Areas[0].Get();
+    Area* first = GameEntry::Block()->Areas[0].Get();
     ASSERT_NE(first, nullptr);
     ::Block* block = first->blocks[17].Get();
     ASSERT_EQ(block->Data().State, BLOCKSTATE::LOCK);
@@ -161,10 +162,10 @@ TEST_F(WorldRender, TenMinutesInTheDrillTruckWorksTheSecondArea) {
     auto& scene = session->GetEngine().GetScene();
     ASSERT_FALSE(scene.FindObjectsOfType<DrillTruck>().empty());
     DrillTruck* truck = scene.FindObjectsOfType<DrillTruck>()[0];
-    EXPECT_EQ(GameEntry::Block->Areas[0]->AreaState, AREASTATE::完工) << "area 1 is not dug out";
+    EXPECT_EQ(GameEntry::Block()->Areas[0]->AreaState, AREASTATE::完工) << "area 1 is not dug out";
     EXPECT_TRUE(Near(img, OnScreen(truck->GetTransform().Position() + glm::vec3(0, 1.2f, 0)), 12, Paint));
     // A block of the second area still waiting, drawn as ground.
-    Area* second = GameEntry::Block->Areas[1].Get();
+    Area* second = GameEntry::Block()->Areas[1].Get();
     ASSERT_NE(second, nullptr);
     ::Block* waiting = nullptr;
     for (const auto& b : second->blocks)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/Economy/RoughBase.h"
 #include "Game/Scripts/Frame/GameEntry.h"
@@ -116,16 +117,16 @@ class WorldLook : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        MotionEffectManager::ForceGuidesOff(true);
+        GuideManager::ForceGuidesOff(true);
         engine::Screen::SetSize({540, 960});
         Boot();
         ASSERT_TRUE(
-            session->RunUntil([] { return GameEntry::Block && GameEntry::Block->initFinished; }, 10.0));
+            session->RunUntil([] { return GameEntry::Block() && GameEntry::Block()->initFinished; }, 10.0));
         Seconds(3.0);
     }
     void TearDown() override {
         GameFixture::TearDown();
-        MotionEffectManager::ForceGuidesOff(false);
+        GuideManager::ForceGuidesOff(false);
     }
     std::vector<MeshRenderer*> Visible() {
         std::vector<MeshRenderer*> out;
@@ -275,7 +276,7 @@ TEST_F(WorldLook, VehiclesNeverSinkIntoTheWorld) {
 // Digging into an area takes its slab away; its locked blocks must then show
 // as cubes of ground, or the truck would dig an empty pit.
 TEST_F(WorldLook, AnAreaDugIntoShowsItsLockedBlocks) {
-    Area* next = GameEntry::Block->Areas[1].Get();
+    Area* next = GameEntry::Block()->Areas[1].Get();
     ASSERT_NE(next, nullptr);
     ASSERT_EQ(next->AreaState, AREASTATE::未开始);
     auto pillarsShown = [&] {
@@ -360,10 +361,10 @@ TEST_F(WorldLook, TheCameraStartsOnTheDigAndReachesEverythingToTap) {
     ASSERT_FALSE(session->GetEngine().GetScene().FindObjectsOfType<DrillTruck>().empty());
     onScreen(session->GetEngine().GetScene().FindObjectsOfType<DrillTruck>()[0]->GetTransform().Position(),
              "the drill truck");
-    ASSERT_TRUE(GameEntry::Block->Arm);
-    onScreen(GameEntry::Block->Arm->GetTransform().Position(), "the arm");
-    ASSERT_FALSE(GameEntry::Block->BlockHeaps.empty());
-    onScreen(GameEntry::Block->BlockHeaps[0]->GetTransform().Position(), "the first heap");
+    ASSERT_TRUE(GameEntry::Block()->Arm);
+    onScreen(GameEntry::Block()->Arm->GetTransform().Position(), "the arm");
+    ASSERT_FALSE(GameEntry::Block()->BlockHeaps.empty());
+    onScreen(GameEntry::Block()->BlockHeaps[0]->GetTransform().Position(), "the first heap");
     PointNode* loading = GameEntry::Point()->FindNode("运输车交互点1");
     ASSERT_NE(loading, nullptr);
     onScreen(loading->Position(), "the trucks' loading point");
@@ -374,7 +375,7 @@ TEST_F(WorldLook, TheCameraStartsOnTheDigAndReachesEverythingToTap) {
     // the view within the pan rectangle.
     glm::vec3 start = cam->GetTransform().LocalPosition();
     int reached = 0;
-    for (const auto& ref : GameEntry::Map->AllBuildingBase) {
+    for (const auto& ref : GameEntry::Map()->AllBuildingBase) {
         RoughBase* b = ref.Get();
         ASSERT_NE(b, nullptr);
         bool clamped = true;
@@ -382,7 +383,7 @@ TEST_F(WorldLook, TheCameraStartsOnTheDigAndReachesEverythingToTap) {
         EXPECT_FALSE(clamped) << b->GetGameObject().Name() << " cannot be panned to";
         reached += clamped ? 0 : 1;
     }
-    for (const auto& ref : GameEntry::Block->BlockHeaps) {
+    for (const auto& ref : GameEntry::Block()->BlockHeaps) {
         BlockHeap* h = ref.Get();
         ASSERT_NE(h, nullptr);
         bool clamped = true;
