@@ -73,6 +73,7 @@ public:
     Transform* Parent() const;
     // Changes tag: the world matrix version moves on at every change of this
     // transform or an ancestor, so caches (renderers, colliders) can tell.
+    // Setting a value equal to the current one is not a change.
     uint64_t Version() const;
     // Moves on whenever any transform anywhere changes: a cheap "did anything
     // move since I last looked" test for spatial caches (physics broad phase).
@@ -81,12 +82,16 @@ public:
 private:
     friend class GameObject;
     void MarkDirty();
+    void UpdateWorld() const;
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // World values, recomputed on first read after a change of this
+    // transform or an ancestor.
     mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
     mutable uint64_t version_ = 1;
 };

@@ -185,6 +185,37 @@ TEST_F(SceneTest, ReparentKeepsWorldPosition) {
     EXPECT_EQ(e.GetScene().Find("parent/child"), child);
 }
 
+// World values are cached: a read after an ancestor moved must see the move,
+// and setting what is already there is no change for the caches that watch.
+TEST_F(SceneTest, CachedWorldTransformFollowsAncestorsAndIgnoresNoChange) {
+    Engine e;
+    GameObject* root = e.GetScene().CreateObject("root");
+    GameObject* mid = e.GetScene().CreateObject("mid", root);
+    GameObject* leaf = e.GetScene().CreateObject("leaf", mid);
+    Transform& t = leaf->GetTransform();
+    t.SetLocalPosition({0, 0, 1});
+    EXPECT_NEAR(t.Position().z, 1, 1e-5);  // read once: cached
+    root->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    EXPECT_NEAR(t.Position().x, 1, 1e-5);
+    EXPECT_NEAR(t.EulerAngles().y, 90, 1e-3);
+    mid->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    EXPECT_NEAR(t.Position().z, -1, 1e-5);
+    EXPECT_NEAR(t.EulerAngles().y, 180, 1e-3);
+    t.SetRotation(glm::quat(1, 0, 0, 0));
+    EXPECT_NEAR(glm::dot(t.Rotation(), glm::quat(1, 0, 0, 0)), 1, 1e-5);
+
+    const uint64_t version = t.Version(), global = Transform::GlobalVersion();
+    t.SetLocalPosition(t.LocalPosition());
+    t.SetLocalRotation(t.LocalRotation());
+    t.SetLocalScale(t.LocalScale());
+    mid->GetTransform().SetLocalPosition(mid->GetTransform().LocalPosition());
+    EXPECT_EQ(t.Version(), version);
+    EXPECT_EQ(Transform::GlobalVersion(), global);
+    root->GetTransform().SetLocalScale({2, 2, 2});
+    EXPECT_GT(t.Version(), version);
+    EXPECT_NEAR(t.Position().z, -2, 1e-5);
+}
+
 TEST_F(SceneTest, PrefabWithCrossReferencesInstantiatesIndependentCopies) {
     Engine e;
     auto tree = nlohmann::json::parse(R"({

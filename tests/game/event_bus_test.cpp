@@ -97,6 +97,23 @@ TEST_F(BusTest, DestroyRemovesAll37Registrations) {
     for (const auto& [id, name] : engine::EnumEntries<EventID>()) EXPECT_EQ(bus.HandlerCount(id), 0u) << name;
 }
 
+// Registrations taken back in any order (most of them, so the lists are
+// squeezed on the way) leave the survivors in creation order.
+TEST_F(BusTest, SurvivorsKeepTheirOrderWhateverGoesFirst) {
+    std::vector<Listener*> all;
+    for (int i = 0; i < 12; ++i) all.push_back(Make("l" + std::to_string(i)));
+    for (int i : {0, 11, 5, 3, 7, 8, 1, 10}) Destroy(&all[size_t(i)]->GetGameObject());
+    e.Step(0.016);
+    EXPECT_EQ(bus.HandlerCount(EventID::AreaRefresh), 4u);
+    Make("late");
+    bus.Send(EventID::AreaRefresh);
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"l2:AreaRefresh", "l4:AreaRefresh", "l6:AreaRefresh",
+                                                 "l9:AreaRefresh", "late:AreaRefresh"}));
+    for (int i : {2, 4, 6, 9}) Destroy(&all[size_t(i)]->GetGameObject());
+    e.Step(0.016);
+    for (const auto& [id, name] : engine::EnumEntries<EventID>()) EXPECT_EQ(bus.HandlerCount(id), 1u) << name;
+}
+
 // A plain receiver freed while a send is under way is not called through.
 struct Receiver : engine::Object {
     int calls = 0;

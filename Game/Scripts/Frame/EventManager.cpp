@@ -1,5 +1,7 @@
 #include "Game/Scripts/Frame/EventManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace {
@@ -39,46 +41,103 @@ EventChannel::List& EventChannel::Writable(int eventId) {
     if (eventId < 0) eventId = 0;
     if (static_cast<size_t>(eventId) >= lists_.size()) lists_.resize(eventId + 1);
     auto& list = lists_[eventId];
-    if (!list) list = std::make_shared<List>();
-    else if (list.use_count() > 1) list = std::make_shared<List>(*list);  // a send is using it
+    if (!list) {
+        list = std::make_shared<List>();
+    } else if (list.use_count() > 1) {
+        // A send is using it: copy, leaving the removed entries behind.
+        auto copy = std::make_shared<List>();
+        copy->entries.reserve(list->entries.size() - list->removed);
+        for (const Entry& e : list->entries)
+            if (e.handler.fn) copy->entries.push_back(e);
+        list = std::move(copy);
+    }
     return *list;
 }
 
-void EventChannel::Add(int eventId, const EventHandler& h) { Writable(eventId).push_back(h); }
+uint64_t EventChannel::Add(int eventId, const EventHandler& h) {
+    const uint64_t seq = nextSeq_++;
+    Writable(eventId).entries.push_back({h, seq});
+    return seq;
+}
+
+// Removing marks the entry; the list is squeezed once half of it is marks, so
+// taking every registration back costs linear time in all.
+void EventChannel::Erase(int eventId, size_t index) {
+    List& list = *lists_[eventId];
+    list.entries[index].handler.fn = nullptr;
+    if (++list.removed * 2 > list.entries.size()) {
+        std::erase_if(list.entries, [](const Entry& e) { return !e.handler.fn; });
+        list.removed = 0;
+    }
+}
 
 bool EventChannel::Remove(int eventId, const EventHandler& h) {
     if (eventId < 0 || static_cast<size_t>(eventId) >= lists_.size() || !lists_[eventId]) return false;
-    const List& current = *lists_[eventId];
+    const auto& current = lists_[eventId]->entries;
     for (size_t i = current.size(); i-- > 0;) {
-        if (current[i] == h) {
-            List& list = Writable(eventId);
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            return true;
+        if (current[i].handler.fn && current[i].handler == h) {
+            const uint64_t seq = current[i].seq;
+            return RemoveRegistration(eventId, seq, h);
         }
     }
     return false;
+}
+
+bool EventChannel::RemoveRegistration(int eventId, uint64_t seq, const EventHandler& h) {
+    if (eventId < 0 || static_cast<size_t>(eventId) >= lists_.size() || !lists_[eventId]) return false;
+    auto find = [&](const List& list) {
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), seq,
+                                   [](const Entry& e, uint64_t s) { return e.seq < s; });
+        return it != list.entries.end() && it->seq == seq && it->handler.fn && it->handler == h
+                   ? static_cast<size_t>(it - list.entries.begin())
+                   : list.entries.size();
+    };
+    if (find(*lists_[eventId]) == lists_[eventId]->entries.size()) return false;
+    const List& list = Writable(eventId);  // may copy: find again
+    Erase(eventId, find(list));
+    return true;
 }
 
 void EventChannel::RemoveAll(int eventId) {
     if (eventId >= 0 && static_cast<size_t>(eventId) < lists_.size()) lists_[eventId].reset();
 }
 
-void EventChannel::Clear() { lists_.clear(); }
+void EventChannel::Clear() {
+    lists_.clear();
+    bulk_.clear();
+}
 
 size_t EventChannel::Count(int eventId) const {
     if (eventId < 0 || static_cast<size_t>(eventId) >= lists_.size() || !lists_[eventId]) return 0;
-    return lists_[eventId]->size();
+    return lists_[eventId]->entries.size() - lists_[eventId]->removed;
 }
 
 void EventChannel::Send(int eventId, const EventArgs& args) {
     if (eventId < 0 || static_cast<size_t>(eventId) >= lists_.size() || !lists_[eventId]) return;
     std::shared_ptr<List> snapshot = lists_[eventId];
-    for (const EventHandler& h : *snapshot) {
+    for (const Entry& e : snapshot->entries) {
+        const EventHandler& h = e.handler;
+        if (!h.fn) continue;
         // A receiver destroyed during this send (its registration already
         // gone) must not be called through.
         if (h.life.index != 0 && !engine::Object::Resolve(h.life)) continue;
         h.fn(h.receiver, eventId, args);
     }
+}
+
+void EventChannel::AddToAll(const EventHandler& h, int eventCount) {
+    const uint64_t first = nextSeq_;
+    for (int id = 0; id < eventCount; ++id) Add(id, h);
+    bulk_[h.receiver] = Bulk{h.fn, first};
+}
+
+void EventChannel::RemoveFromAll(const EventHandler& h, int eventCount) {
+    auto it = bulk_.find(h.receiver);
+    const bool known = it != bulk_.end() && it->second.fn == h.fn;
+    const uint64_t first = known ? it->second.firstSeq : 0;
+    if (known) bulk_.erase(it);
+    for (int id = 0; id < eventCount; ++id)
+        if (!known || !RemoveRegistration(id, first + static_cast<uint64_t>(id), h)) Remove(id, h);
 }
 
 // ------------------------------------------------------------ EventManager
@@ -103,15 +162,25 @@ size_t EventManager::HandlerCount(EventID eventID) const { return Channel().Coun
 
 void EventManager::RegisterAll(std::vector<EventID>& events, const EventHandler& handler) {
     events.clear();
-    for (const auto& [id, name] : engine::EnumEntries<EventID>()) {
-        events.push_back(id);
-        Channel().Add(static_cast<int>(id), handler);
-    }
+    for (const auto& [id, name] : engine::EnumEntries<EventID>()) events.push_back(id);
+    Channel().AddToAll(handler, static_cast<int>(events.size()));
 }
+
+// The bulk registration numbers the events 0 .. count-1.
+static_assert([] {
+    int i = 0;
+    for (const auto& [id, name] : engine::EnumEntries<EventID>())
+        if (static_cast<int>(id) != i++) return false;
+    return true;
+}());
 
 void EventManager::UnRegisterAll(std::vector<EventID>& events, const EventHandler& handler) {
     // The bus may be gone already when the whole game shuts down.
-    if (engine::Engine::HasCurrent() && engine::Engine::Current().Find<EventChannel>())
-        for (EventID id : events) Channel().Remove(static_cast<int>(id), handler);
+    if (engine::Engine::HasCurrent() && engine::Engine::Current().Find<EventChannel>()) {
+        if (events.size() == engine::EnumEntries<EventID>().size())
+            Channel().RemoveFromAll(handler, static_cast<int>(events.size()));
+        else
+            for (EventID id : events) Channel().Remove(static_cast<int>(id), handler);
+    }
     events.clear();
 }

@@ -5,6 +5,7 @@
 // A handler may send another event, which is delivered completely first.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Game/Scripts/Frame/EventID.h"
@@ -37,18 +38,41 @@ struct EventHandler {
 
 class EventChannel final : public engine::System {
 public:
-    void Add(int eventId, const EventHandler& h);
+    // Returns the registration's number (increasing over the channel's life).
+    uint64_t Add(int eventId, const EventHandler& h);
     bool Remove(int eventId, const EventHandler& h);  // the one added last
+    // Removes the registration `seq` of `h`; false when it is not there.
+    bool RemoveRegistration(int eventId, uint64_t seq, const EventHandler& h);
     void RemoveAll(int eventId);
     void Clear();
     void Send(int eventId, const EventArgs& args);
     size_t Count(int eventId) const;
 
+    // A handler subscribed to every event at once (and unsubscribed the same
+    // way): its registrations are remembered, so taking them back costs a
+    // lookup per event instead of a search through every list.
+    void AddToAll(const EventHandler& h, int eventCount);
+    void RemoveFromAll(const EventHandler& h, int eventCount);
+
 private:
-    using List = std::vector<EventHandler>;
+    struct Entry {
+        EventHandler handler;  // fn is null once removed
+        uint64_t seq;
+    };
+    struct List {
+        std::vector<Entry> entries;  // in registration order (ascending seq)
+        size_t removed = 0;
+    };
     // Copy on write: a send holds the list it started with.
     std::vector<std::shared_ptr<List>> lists_;
+    uint64_t nextSeq_ = 1;
+    struct Bulk {
+        EventHandler::Fn fn;
+        uint64_t firstSeq;
+    };
+    std::unordered_map<const void*, Bulk> bulk_;  // by receiver
     List& Writable(int eventId);
+    void Erase(int eventId, size_t index);
 };
 
 class EventManager {

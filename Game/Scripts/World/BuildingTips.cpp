@@ -55,6 +55,8 @@ void BuildingTips::Init(::BuildingBase* data, std::function<void()> onComplete) 
     _data = data ? data->Data : nullptr;
     GetGameObject().SetActive(true);
     _onComplete = std::move(onComplete);
+    _shownRemaining = -1;
+    _shownReward = -1.0;
 }
 
 void BuildingTips::Complete() {
@@ -64,7 +66,7 @@ void BuildingTips::Complete() {
 }
 
 void BuildingTips::LateUpdate() {
-    FaceCamera(GetTransform());
+    _facing.Face(GetTransform());
     ::BuildingBase* b = BuildingBase.Get();
     engine::GameObject* panel = Panel();
     if (!b) {
@@ -92,7 +94,10 @@ void BuildingTips::LateUpdate() {
         const int total = _data->CurBuildTime();
         if (txt) {
             txt->GetGameObject().SetActive(true);
-            txt->text = Util::Second2TimesFull00(remaining);
+            if (remaining != _shownRemaining || txt->text.empty()) {
+                txt->text = Util::Second2TimesFull00(remaining);
+                _shownRemaining = remaining;
+            }
         }
         if (img && total > 0)
             img->SetFillAmount(static_cast<float>(total - remaining) / static_cast<float>(total));
@@ -104,9 +109,11 @@ void BuildingTips::LateUpdate() {
     Show(ImgDiamond, TypeIsDiamond);
     Show(ImgMoney, !TypeIsDiamond);
     AdsManager* ads = GameEntry::Ads();
-    if (TypeIsDiamond) {
-        if (engine::Text* t = Text_DiamondReward.Get()) t->text = Util::Num2String(RewardOf(ads, true));
-    } else if (engine::Text* t = Text_MoneyReward.Get()) {
-        t->text = Util::Num2String(RewardOf(ads, false));
+    engine::Text* t = (TypeIsDiamond ? Text_DiamondReward : Text_MoneyReward).Get();
+    if (!t) return;
+    const double reward = RewardOf(ads, TypeIsDiamond);
+    if (reward != _shownReward || t->text.empty()) {
+        t->text = Util::Num2String(reward);
+        _shownReward = reward;
     }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Game/Scripts/Frame/PoolObj.h"
+#include "Game/Scripts/World/HeadTips.h"
 #include "platform/core/UI.h"
 
 class BuildingBase;
@@ -34,4 +35,10 @@ class BuildingTips : public PoolObj {
 
 private:
     engine::GameObject* Panel() const;
+
+    CameraFacing _facing;
+    // The figures the texts show now: a text is formatted again only when its
+    // figure changed.
+    int _shownRemaining = -1;
+    double _shownReward = -1.0;
 };

@@ -12,8 +12,8 @@ void FossilBoothTips::Reflect(engine::Fields& f) {
 }
 
 void FossilBoothTips::LateUpdate() {
-    if (engine::GameObject* g = LookObj_Lock.Get()) FaceCamera(g->GetTransform());
-    if (engine::GameObject* g = LookObj_Progress.Get()) FaceCamera(g->GetTransform());
+    if (engine::GameObject* g = LookObj_Lock.Get()) _facingLock.Face(g->GetTransform());
+    if (engine::GameObject* g = LookObj_Progress.Get()) _facingProgress.Face(g->GetTransform());
 }
 
 void FossilBoothTips::UpdateProgress(int curProgress, int maxProgress) {

@@ -2,6 +2,7 @@
 // The tip of a fossil booth: unlock price (lock panel), bone progress and
 // revenue. The lock panel and the progress part face the camera every frame.
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "Game/Scripts/World/HeadTips.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/UI.h"
 
@@ -30,4 +31,7 @@ class FossilBoothTips : public SceneComponent_Ex {
     // The press feedback: the animator cross-fades at once to "Start" / "Stop".
     void OnHoldAnimation();
     void StopHoldAnimation();
+
+private:
+    CameraFacing _facingLock, _facingProgress;
 };

@@ -8,8 +8,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Services.h"
 
-void FaceCamera(engine::Transform& t) {
-    // Every tip faces the camera once a frame: look the camera up once a frame.
+namespace {
+// Every tip faces the camera once a frame: look the camera up once a frame.
+engine::Camera* MainCameraThisFrame() {
     static engine::Ref<engine::Camera> cached;
     static int64_t cachedFrame = -1;
     static const engine::Engine* cachedEngine = nullptr;
@@ -20,15 +21,31 @@ void FaceCamera(engine::Transform& t) {
         cachedFrame = frame;
         cachedEngine = &e;
     }
-    engine::Camera* cam = cached.Get();
+    return cached.Get();
+}
+}  // namespace
+
+void FaceCamera(engine::Transform& t) {
+    engine::Camera* cam = MainCameraThisFrame();
     if (!cam) return;
     // Looking along the camera's forward with its up is the camera's own rotation.
     t.SetRotation(cam->GetTransform().Rotation());
 }
 
+void CameraFacing::Face(engine::Transform& t) {
+    engine::Camera* cam = MainCameraThisFrame();
+    if (!cam) return;
+    const uint64_t camVersion = cam->GetTransform().Version();
+    if (cam->GetHandle() == camera_ && camVersion == cameraVersion_ && t.Version() == selfVersion_) return;
+    t.SetRotation(cam->GetTransform().Rotation());
+    camera_ = cam->GetHandle();
+    cameraVersion_ = camVersion;
+    selfVersion_ = t.Version();
+}
+
 void HeadTips::LateUpdate() {
     GetTransform().SetLocalScale(glm::vec3(0.015f * 5.0f));
-    FaceCamera(GetTransform());
+    _facing.Face(GetTransform());
 }
 
 engine::GameObject* HeadTips::BarPanel() const {

@@ -9,11 +9,28 @@
 //   ShowPay(v)                  credits v to the wallet (experience too), plays
 //                               "YX_GetCoin" and floats "+" v up while it fades,
 //                               in real time so it keeps its pace at any speed.
+#include <cstdint>
 #include <functional>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
+#include "platform/core/Camera.h"
 #include "platform/core/UI.h"
 #include "platform/tween/Tween.h"
+
+// Turns `t` to look along the main camera's forward with the camera's up.
+void FaceCamera(engine::Transform& t);
+
+// A billboard that remembers what it faced: facing the camera again costs two
+// comparisons until the camera or the billboard (or an ancestor) moved.
+class CameraFacing {
+public:
+    void Face(engine::Transform& t);
+
+private:
+    engine::Handle camera_;
+    uint64_t cameraVersion_ = 0;
+    uint64_t selfVersion_ = 0;
+};
 
 class HeadTips : public SceneComponent_Ex {
     ENGINE_COMPONENT(HeadTips)
@@ -38,7 +55,5 @@ private:
     engine::GameObject* BarPanel() const;
     engine::GameObject* PayPanel() const;
     int m_PayCount = 0;
+    CameraFacing _facing;
 };
-
-// Turns `t` to look along the main camera's forward with the camera's up.
-void FaceCamera(engine::Transform& t);

@@ -9,6 +9,7 @@ void WaterWayTips::Init(::WaterWay* data, std::function<void()> onComplete) {
     GetTransform().SetLocalPosition(glm::vec3(0.0f, 17.0f, 0.0f));
     WaterWay = engine::Ref<::WaterWay>(data);
     _onComplete = std::move(onComplete);
+    _shownReward = -1.0;
 }
 
 engine::GameObject* WaterWayTips::Panel() const {
@@ -24,7 +25,7 @@ double WaterWayTips::Reward() const {
 }
 
 void WaterWayTips::LateUpdate() {
-    FaceCamera(GetTransform());
+    _facing.Face(GetTransform());
     ::WaterWay* w = WaterWay.Get();
     engine::GameObject* panel = Panel();
     const double reward = Reward();
@@ -32,7 +33,11 @@ void WaterWayTips::LateUpdate() {
     if (reward > 0) {
         if (box) box->SetEnabled(true);
         if (panel) panel->SetActive(true);
-        if (engine::Text* t = Text_MoneyReward.Get()) t->text = Util::Num2String(reward);
+        engine::Text* t = Text_MoneyReward.Get();
+        if (t && (reward != _shownReward || t->text.empty())) {
+            t->text = Util::Num2String(reward);
+            _shownReward = reward;
+        }
     } else {
         if (box) box->SetEnabled(false);
         if (panel) panel->SetActive(false);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Game/Scripts/Frame/PoolObj.h"
+#include "Game/Scripts/World/HeadTips.h"
 #include "Game/Scripts/World/WaterWay.h"
 #include "platform/core/UI.h"
 
@@ -30,4 +31,7 @@ class WaterWayTips : public PoolObj {
 
 private:
     engine::GameObject* Panel() const;
+
+    CameraFacing _facing;
+    double _shownReward = -1.0;  // the amount the text shows; formatted only on change
 };
