@@ -203,20 +203,39 @@ void Engine::Step(double realDelta) {
     // A clock that jumped back, or a delta that is not a finite number, is a
     // frame in which no time passed.
     if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
+    const double real = std::min(realDelta, clock_.maximumDeltaTime);
+    const double scale = clock_.timeScale;
+    // One Step runs at most kMaxFixedStepsPerFrame fixed steps' worth of game
+    // time; the rest is dropped (the game runs slower than its time scale).
+    const double maxGameDelta = kMaxFixedStepsPerFrame * clock_.fixedDeltaTime;
+    if (real * scale > maxGameDelta) WarnDroppedTime(real * scale, maxGameDelta);
+    if (!(scale > 1.0)) {
+        StepFrame(realDelta, std::min(real * scale, maxGameDelta));
+        return;
+    }
+    // Fast-forward: frames of the length speed 1 would take (shorter when the
+    // scale is not a whole number), so every wait, move and check of the game
+    // sees the steps it sees at speed 1. Real time is shared among them.
+    int frames = static_cast<int>(std::ceil(scale - 1e-9));
+    double gameDelta = scale == static_cast<double>(frames) ? real : real * scale / frames;
+    if (real * scale > maxGameDelta) {
+        gameDelta = real;
+        frames = std::max(1, static_cast<int>(std::floor(maxGameDelta / real + 1e-9)));
+    }
+    for (int i = 0; i < frames; ++i) StepFrame(realDelta / frames, gameDelta);
+}
+
+void Engine::WarnDroppedTime(double asked, double runs) {
+    if (droppedGameTime_) return;
+    droppedGameTime_ = true;
+    Log::Warning(Cat("a frame asked for ", asked, " s of game time; it runs ", runs,
+                     " s and drops the rest: the game runs slower than its time scale"));
+}
+
+void Engine::StepFrame(double realDelta, double gameDelta) {
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = realDelta;
     clock_.unscaledTime += realDelta;
-    double gameDelta = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
-    const double maxGameDelta = kMaxFixedStepsPerFrame * clock_.fixedDeltaTime;
-    if (gameDelta > maxGameDelta) {
-        if (!droppedGameTime_) {
-            droppedGameTime_ = true;
-            Log::Warning(Cat("a frame asked for ", gameDelta, " s of game time; it runs ", maxGameDelta,
-                             " s (", kMaxFixedStepsPerFrame,
-                             " fixed steps) and drops the rest: the game runs slower than its time scale"));
-        }
-        gameDelta = maxGameDelta;
-    }
     const double frameTime = clock_.time + gameDelta;
 
     RunStarts();

@@ -4,8 +4,10 @@
 // navigation, physics ...) that hook into the frame as Systems.
 //
 // One frame, Step(realDelta):
-//   clocks advance (game delta = min(realDelta, MaximumDeltaTime) x time scale,
-//     at most kMaxFixedStepsPerFrame fixed steps' worth)
+//   clocks advance (game delta = min(realDelta, MaximumDeltaTime) x time scale;
+//   a time scale above 1 runs that many frames of the unscaled length instead
+//   of one longer frame, so fast-forward plays the same game as speed 1; at
+//   most kMaxFixedStepsPerFrame fixed steps' worth of game time in all)
 //   pending Starts
 //   fixed steps of 0.02 s game time: FixedUpdate, systems' FixedStep,
 //     routines waiting for the fixed step
@@ -137,7 +139,11 @@ public:
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int TargetFrameRate() const { return targetFrameRate_; }
 
-    // Runs one frame whose real duration was realDelta seconds.
+    // Runs one frame whose real duration was realDelta seconds; under a time
+    // scale above 1, ceil(scale) frames that share it, each as long as the
+    // frame at speed 1 (fewer when that would pass kMaxFixedStepsPerFrame
+    // fixed steps' worth of game time: the game then runs slower than asked
+    // rather than in longer frames).
     void Step(double realDelta);
     // Steps frames of 1/fps real seconds until `seconds` of game time passed.
     void RunFor(double seconds, double fps = 60.0);
@@ -197,6 +203,8 @@ private:
         bool owned;
     };
     void RunStarts();
+    void StepFrame(double realDelta, double gameDelta);
+    void WarnDroppedTime(double asked, double runs);
     template <typename Fn>
     void CallEach(UpdateList& list, uint8_t bit, Fn&& fn);
     void RunRoutines(bool fixedPhase);

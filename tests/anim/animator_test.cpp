@@ -95,12 +95,12 @@ TEST_F(AnimatorTest, EventsFireInTheFrameThatPassesTheirTime) {
 // every occurrence, still in order.
 TEST_F(AnimatorTest, LoopWrapsWithLargeDeltasFireEveryOccurrence) {
     Make(kLoop);
-    e.SetTimeScale(30);  // 1/3 s frames become 10 s of game time
-    e.Step(1.0 / 3);
+    e.Step(0);            // wakes the animator
+    anim->Advance(10.0);  // a step of 10 s of game time
     ASSERT_EQ(rec->seen.size(), 40u);  // 20 loops x 2 events
     for (size_t i = 0; i < rec->seen.size(); ++i) EXPECT_EQ(rec->seen[i], i % 2 ? "B" : "A") << i;
     EXPECT_NEAR(anim->GetCurrentStateInfo().normalizedTime, 20.0f, 1e-3);
-    e.Step(1.0 / 3);
+    anim->Advance(10.0);
     EXPECT_EQ(rec->seen.size(), 80u);
 }
 
@@ -136,12 +136,12 @@ TEST_F(AnimatorTest, HandlerPausingThroughSpeedParameterStopsAtItsEvent) {
     for (int ordinal = 0; ordinal < 12; ++ordinal)
         ASSERT_TRUE(anim->AddEvent("Dig", (8 + 10 * ordinal) / 30.0f, "BlockJob", ordinal));
     rec->then = [this](const AnimationEvent&) { anim->SetFloat("Speed", 0); };
-    e.SetTimeScale(30);
-    e.Step(1.0 / 3);
+    e.Step(0);
+    anim->Advance(10.0);
     EXPECT_TRUE(rec->seen.empty()) << "Speed 0 at start: the clip waits";
     for (int stroke = 0; stroke < 12; ++stroke) {
         anim->SetFloat("Speed", 1);
-        e.Step(1.0 / 3);  // 10 s of clip time per frame
+        anim->Advance(10.0);  // 10 s of clip time in one step
         ASSERT_EQ(rec->seen.size(), static_cast<size_t>(stroke + 1));
         EXPECT_EQ(rec->seen.back(), "BlockJob:" + std::to_string(stroke));
         EXPECT_NEAR(anim->GetCurrentStateInfo().normalizedTime * 4.0f, (8 + 10 * stroke) / 30.0f, 1e-4);
@@ -194,11 +194,10 @@ TEST_F(AnimatorTest, HandlerThatSwitchesStateDropsTheRestOfThePass) {
     rec->then = [this](const AnimationEvent& ev) {
         if (ev.name == "a1") anim->Play("B");
     };
-    e.SetTimeScale(10);
-    e.Step(0.05);  // 0.5 s: crosses a1 and a2
+    e.Step(0.3);  // one frame across a1 and a2
     EXPECT_EQ(rec->seen, (std::vector<std::string>{"a1"}));
     EXPECT_TRUE(anim->GetCurrentStateInfo().IsName("B"));
-    e.Step(0.05);
+    e.Step(0.3);
     EXPECT_EQ(rec->seen, (std::vector<std::string>{"a1", "b1"}));
 }
 

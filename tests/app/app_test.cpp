@@ -42,7 +42,9 @@ TEST(App, SpeedScalesGameTime) {
     ASSERT_EQ(r.status, 0);
     auto report = nlohmann::json::parse(r.out);
     EXPECT_NEAR(report["gameSeconds"].get<double>(), 20.0, 0.1);
-    EXPECT_LE(report["frames"].get<int>(), 20 * 60 / 4 + 2);
+    // Fast-forward plays the frames speed 1 plays, four to a real frame.
+    EXPECT_EQ(report["frames"].get<int>(), 20 * 60);
+    EXPECT_NEAR(report["realSeconds"].get<double>(), 5.0, 0.02);
     std::filesystem::remove(save);
 }
 

@@ -150,6 +150,37 @@ TEST_F(SceneTest, AFrameRunsBoundedFixedStepsWhateverItIsAsked) {
     EXPECT_EQ(p->fixedSteps, 3 * Engine::kMaxFixedStepsPerFrame);
 }
 
+// Fast-forward runs more frames of the length speed 1 would run, not longer
+// ones; a fractional scale shares the frame's game time among ceil(scale) frames.
+TEST_F(SceneTest, FastForwardRunsMoreFramesOfTheSameLength) {
+    struct Deltas : Component {
+        std::vector<double> game, real;
+        void Update() override {
+            game.push_back(Time::Delta());
+            real.push_back(Time::UnscaledDelta());
+        }
+    };
+    struct Case {
+        double scale;
+        size_t frames;
+        double delta;
+    };
+    for (Case c : {Case{1, 1, 0.02}, Case{0.5, 1, 0.01}, Case{0, 1, 0}, Case{30, 30, 0.02},
+                   Case{2.5, 3, 0.05 / 3}, Case{1e9, 1000, 0.02}}) {
+        SCOPED_TRACE(c.scale);
+        Engine e;
+        auto* d = e.GetScene().CreateObject("d")->AddComponent<Deltas>();
+        e.Step(0.02);  // Start
+        d->game.clear();
+        d->real.clear();
+        e.SetTimeScale(c.scale);
+        e.Step(0.02);
+        ASSERT_EQ(d->game.size(), c.frames);
+        for (double g : d->game) EXPECT_NEAR(g, c.delta, 1e-12);
+        for (double r : d->real) EXPECT_NEAR(r, 0.02 / double(c.frames), 1e-12);
+    }
+}
+
 TEST_F(SceneTest, HandlesReadNoneAfterDestroyAndSlotReuse) {
     Engine e;
     GameObject* a = e.GetScene().CreateObject("a");

@@ -65,6 +65,7 @@ nlohmann::json GameSession::Report() const {
     const engine::Clock& c = engine_->GetClock();
     r["gameSeconds"] = c.time;
     r["frames"] = c.frameCount;
+    r["realSeconds"] = c.unscaledTime;
     r["openPanels"] = engine_->Get<engine::PanelService>().OpenPanelNames();
     r["startup"] = GameReport::Timeline();
     {
