@@ -1,6 +1,8 @@
 #include "platform/core/Assets.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <deque>
 
 #include "platform/core/DataFolder.h"
@@ -67,13 +69,6 @@ private:
     std::deque<Job> jobs_;
 };
 
-glm::vec3 Vec3(const nlohmann::json& j, glm::vec3 fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    for (int i = 0; i < 3; ++i)
-        if (!j[i].is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
 }  // namespace
 
 // ------------------------------------------------------- ComponentRegistry
@@ -138,24 +133,138 @@ namespace {
 
 struct BuildContext {
     Fields::Deferred deferred;
-    std::vector<std::pair<Ref<GameObject>, size_t>> deferredRoots;  // nested prefab roots
     int depth = 0;
 };
 
-GameObject* BuildNode(const nlohmann::json& node, GameObject* parent, BuildContext& ctx, const std::string& where);
+}  // namespace
 
-void ApplyNode(GameObject& g, const nlohmann::json& node) {
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) g.SetName(it->get<std::string>());
-    if (auto it = node.find("layer"); it != node.end() && it->is_number_integer()) g.SetLayer(it->get<int>());
-    if (auto it = node.find("tag"); it != node.end() && it->is_string()) g.SetTag(it->get<std::string>());
-    Transform& t = g.GetTransform();
-    if (auto it = node.find("position"); it != node.end()) t.SetLocalPosition(Vec3(*it, t.LocalPosition()));
-    if (auto it = node.find("rotation"); it != node.end()) t.SetLocalEulerAngles(Vec3(*it, {0, 0, 0}));
-    if (auto it = node.find("scale"); it != node.end()) t.SetLocalScale(Vec3(*it, t.LocalScale()));
+// A prefab document read once: what each node sets, which components it
+// carries and the context its errors are reported under. Instantiating walks
+// this instead of looking every member up in the document again; component
+// fields are still read from their JSON by the component's own Reflect.
+struct PrefabTemplate {
+    struct Component {
+        std::string type;
+        std::string context;  // "<prefab>:<object>:<type>", for field errors
+        const nlohmann::json* fields = nullptr;
+        int enabled = -1;  // -1: as the component starts; else 0 or 1
+    };
+    struct Node {
+        bool valid = true;           // a scene node must be an object
+        std::string prefab;          // an instance of this prefab (when not empty)
+        bool instance = false;
+        std::string name;            // the object's name when created
+        std::vector<Component> components;
+        std::vector<Node> children;
+        // Applied after the node is built (also over a nested prefab's values).
+        bool rename = false, hasLayer = false, hasTag = false;
+        int layer = 0;
+        std::string tag;
+        bool hasPosition = false, positionValid = false, hasRotation = false, hasScale = false,
+             scaleValid = false;
+        glm::vec3 position{0.0f}, scale{1.0f};
+        glm::vec3 euler{0.0f};
+        int active = -1;
+    };
+    std::string where;  // the prefab's name, for errors
+    Node root;
+};
+
+namespace {
+
+bool ReadVec3(const nlohmann::json& j, glm::vec3& out) {
+    if (!j.is_array() || j.size() < 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!j[i].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return true;
 }
 
-GameObject* BuildNode(const nlohmann::json& node, GameObject* parent, BuildContext& ctx, const std::string& where) {
+const std::string* Text(const nlohmann::json& node, const char* key) {
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+void Compile(const nlohmann::json& node, PrefabTemplate::Node& out, const std::string& where) {
     if (!node.is_object()) {
+        out.valid = false;
+        return;
+    }
+    if (const std::string* prefab = Text(node, "prefab")) {
+        out.instance = true;
+        out.prefab = *prefab;
+    } else {
+        const std::string* name = Text(node, "name");
+        out.name = name ? *name : std::string("GameObject");
+        if (auto it = node.find("components"); it != node.end() && it->is_array()) {
+            for (const auto& cj : *it) {
+                PrefabTemplate::Component c;
+                if (cj.is_object())
+                    if (const std::string* type = Text(cj, "type")) c.type = *type;
+                c.context = Cat(where, ":", out.name, ":", c.type);
+                c.fields = &cj;
+                if (cj.is_object())
+                    if (auto e = cj.find("enabled"); e != cj.end() && e->is_boolean()) c.enabled = e->get<bool>();
+                out.components.push_back(std::move(c));
+            }
+        }
+        if (auto it = node.find("children"); it != node.end() && it->is_array()) {
+            out.children.resize(it->size());
+            for (size_t i = 0; i < it->size(); ++i) Compile((*it)[i], out.children[i], where);
+        }
+    }
+    if (const std::string* name = Text(node, "name")) {
+        out.rename = true;
+        out.name = *name;
+    }
+    if (auto it = node.find("layer"); it != node.end() && it->is_number_integer()) {
+        out.hasLayer = true;
+        out.layer = it->get<int>();
+    }
+    if (const std::string* tag = Text(node, "tag")) {
+        out.hasTag = true;
+        out.tag = *tag;
+    }
+    if (auto it = node.find("position"); it != node.end()) {
+        out.hasPosition = true;
+        out.positionValid = ReadVec3(*it, out.position);
+    }
+    if (auto it = node.find("rotation"); it != node.end()) {
+        out.hasRotation = true;
+        if (!ReadVec3(*it, out.euler)) out.euler = glm::vec3(0.0f);
+    }
+    if (auto it = node.find("scale"); it != node.end()) {
+        out.hasScale = true;
+        out.scaleValid = ReadVec3(*it, out.scale);
+    }
+    if (auto it = node.find("active"); it != node.end() && it->is_boolean()) out.active = it->get<bool>();
+}
+
+std::shared_ptr<const PrefabTemplate> CompileTree(const nlohmann::json& tree, std::string where) {
+    auto t = std::make_shared<PrefabTemplate>();
+    t->where = std::move(where);
+    Compile(tree, t->root, t->where);
+    return t;
+}
+
+const PrefabTemplate& TemplateOf(const Asset& asset) {
+    if (!asset.compiled) asset.compiled = CompileTree(asset.doc, asset.name);
+    return *asset.compiled;
+}
+
+void ApplyNode(GameObject& g, const PrefabTemplate::Node& node) {
+    if (node.rename && g.Name() != node.name) g.SetName(node.name);
+    if (node.hasLayer) g.SetLayer(node.layer);
+    if (node.hasTag) g.SetTag(node.tag);
+    Transform& t = g.GetTransform();
+    if (node.hasPosition && node.positionValid) t.SetLocalPosition(node.position);
+    if (node.hasRotation) t.SetLocalEulerAngles(node.euler);
+    if (node.hasScale && node.scaleValid) t.SetLocalScale(node.scale);
+}
+
+GameObject* BuildNode(const PrefabTemplate::Node& node, GameObject* parent, BuildContext& ctx,
+                      const std::string& where) {
+    if (!node.valid) {
         Log::Error(Cat(where, ": a scene node must be an object"));
         return nullptr;
     }
@@ -165,14 +274,16 @@ GameObject* BuildNode(const nlohmann::json& node, GameObject* parent, BuildConte
         return nullptr;
     }
     GameObject* g = nullptr;
-    if (auto it = node.find("prefab"); it != node.end() && it->is_string()) {
-        AssetPtr inner = Assets::Load(it->get<std::string>());
+    if (node.instance) {
+        AssetPtr inner = Assets::Load(node.prefab);
         if (inner) {
             // The inner prefab's references resolve against its own root.
+            const PrefabTemplate& innerTemplate = TemplateOf(*inner);
             size_t mark = ctx.deferred.size();
-            g = BuildNode(inner->doc, parent, ctx, inner->name);
+            g = BuildNode(innerTemplate.root, parent, ctx, innerTemplate.where);
             if (g) {
-                Fields::Deferred own(ctx.deferred.begin() + mark, ctx.deferred.end());
+                Fields::Deferred own(std::make_move_iterator(ctx.deferred.begin() + mark),
+                                     std::make_move_iterator(ctx.deferred.end()));
                 ctx.deferred.resize(mark);
                 Ref<GameObject> innerRoot(g);
                 ctx.deferred.push_back([own = std::move(own), innerRoot](GameObject&) mutable {
@@ -185,47 +296,45 @@ GameObject* BuildNode(const nlohmann::json& node, GameObject* parent, BuildConte
                            : Engine::Current().GetScene().CreateObject("Missing");
         g->SetBuilding(true);
     } else {
-        std::string name = node.value("name", std::string("GameObject"));
         Scene& scene = parent ? parent->GetScene() : Engine::Current().GetScene();
-        g = scene.CreateObject(name, parent);
+        g = scene.CreateObject(node.name, parent);
         g->SetBuilding(true);
-        if (auto it = node.find("components"); it != node.end() && it->is_array()) {
-            for (const auto& cj : *it) {
-                std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
-                auto c = ComponentRegistry::Create(type);
-                if (!c) {
-                    Log::Error(Cat(where, ": \"", g->Name(), "\" names an unknown component \"", type, "\""));
-                    continue;
-                }
-                if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->SetEnabled(cj["enabled"].get<bool>());
-                std::string context = Cat(where, ":", g->Name(), ":", type);
-                Fields reader = Fields::Reader(cj, ctx.deferred, context);
-                c->Reflect(reader);
-                g->AddComponent(std::move(c));
+        for (const PrefabTemplate::Component& cj : node.components) {
+            auto c = ComponentRegistry::Create(cj.type);
+            if (!c) {
+                Log::Error(Cat(where, ": \"", g->Name(), "\" names an unknown component \"", cj.type, "\""));
+                continue;
             }
+            if (cj.enabled >= 0) c->SetEnabled(cj.enabled != 0);
+            Fields reader = Fields::Reader(*cj.fields, ctx.deferred, cj.context);
+            c->Reflect(reader);
+            g->AddComponent(std::move(c));
         }
-        if (auto it = node.find("children"); it != node.end() && it->is_array())
-            for (const auto& child : *it) BuildNode(child, g, ctx, where);
+        for (const auto& child : node.children) BuildNode(child, g, ctx, where);
     }
     ApplyNode(*g, node);
-    if (auto it = node.find("active"); it != node.end() && it->is_boolean()) g->SetActive(it->get<bool>());
+    if (node.active >= 0) g->SetActive(node.active != 0);
     --ctx.depth;
     return g;
 }
 
-}  // namespace
-
-GameObject* Assets::InstantiateJson(const nlohmann::json& tree, GameObject* parent, std::string_view context) {
+GameObject* Build(const PrefabTemplate& t, GameObject* parent) {
     BuildContext ctx;
-    GameObject* root = BuildNode(tree, parent, ctx, std::string(context));
+    GameObject* root = BuildNode(t.root, parent, ctx, t.where);
     if (!root) return nullptr;
     for (auto& fn : ctx.deferred) fn(*root);
     root->SetBuilding(false);
     return root;
 }
 
+}  // namespace
+
+GameObject* Assets::InstantiateJson(const nlohmann::json& tree, GameObject* parent, std::string_view context) {
+    return Build(*CompileTree(tree, std::string(context)), parent);
+}
+
 GameObject* Assets::Instantiate(const Asset& prefab, GameObject* parent) {
-    GameObject* g = InstantiateJson(prefab.doc, parent, prefab.name);
+    GameObject* g = Build(TemplateOf(prefab), parent);
     // An instance of a template asset is named after it with "(Clone)", the
     // way pooled objects expect (the pool takes the suffix off again).
     if (g) g->SetName(g->Name() + "(Clone)");
@@ -287,11 +396,16 @@ std::string RelativePath(const GameObject& root, const GameObject& object, bool&
 }
 
 glm::vec4 Fields::ParseColor(const std::string& text, glm::vec4 fallback) {
-    std::string hex = text.size() && text[0] == '#' ? text.substr(1) : text;
+    std::string_view hex = text;
+    if (!hex.empty() && hex[0] == '#') hex.remove_prefix(1);
     if (hex.size() != 6 && hex.size() != 8) return fallback;
-    auto byte = [&hex](size_t i) { return std::stoi(hex.substr(i, 2), nullptr, 16) / 255.0f; };
     for (char ch : hex)
         if (!std::isxdigit(static_cast<unsigned char>(ch))) return fallback;
+    auto byte = [&hex](size_t i) {
+        unsigned v = 0;
+        std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
+        return static_cast<float>(v) / 255.0f;
+    };
     return {byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 1.0f};
 }
 

@@ -28,10 +28,15 @@
 
 namespace engine {
 
+struct PrefabTemplate;
+
 struct Asset {
     std::string name;
     std::string path;
     nlohmann::json doc;
+    // The document read once into the shape instantiation walks (built on the
+    // first instantiation; the document must not change afterwards).
+    mutable std::shared_ptr<const PrefabTemplate> compiled;
 };
 using AssetPtr = std::shared_ptr<const Asset>;
 

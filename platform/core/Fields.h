@@ -79,7 +79,7 @@ public:
     template <typename T>
     Fields& operator()(std::string_view name, T& value) {
         if (in_) {
-            auto it = in_->find(std::string(name));
+            auto it = in_->find(name);
             if (it != in_->end()) Read(name, *it, value);
         } else if (out_) {
             Write((*out_)[std::string(name)], value);

@@ -1,10 +1,12 @@
 #pragma once
 // The one log channel: info, warning and error lines. Many behaviours are
 // specified as exact log lines, so tests capture the channel with LogCapture.
+#include <charconv>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -16,12 +18,40 @@ struct LogEntry {
     std::string text;
 };
 
+namespace log_detail {
+// Appends one value as an output stream would print it; texts, characters and
+// numbers without a stream (Cat runs in hot paths such as prefab building).
+template <typename T>
+void Append(std::string& out, const T& v) {
+    using U = std::decay_t<T>;
+    if constexpr (std::is_same_v<U, char> || std::is_same_v<U, signed char> || std::is_same_v<U, unsigned char>) {
+        out.push_back(static_cast<char>(v));
+    } else if constexpr (std::is_same_v<U, bool>) {
+        out.push_back(v ? '1' : '0');
+    } else if constexpr (std::is_integral_v<U>) {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    } else if constexpr (std::is_floating_point_v<U>) {
+        char buf[64];  // the stream's default: 6 significant digits, %g style
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+        out.append(buf, r.ptr);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        out.append(std::string_view(v));
+    } else {
+        std::ostringstream s;
+        s << v;
+        out += s.str();
+    }
+}
+}  // namespace log_detail
+
 // Concatenates any streamable values: Cat("area ", id, " has ", n, " blocks").
 template <typename... Args>
 std::string Cat(const Args&... args) {
-    std::ostringstream out;
-    (out << ... << args);
-    return out.str();
+    std::string out;
+    (log_detail::Append(out, args), ...);
+    return out;
 }
 
 class Log {

@@ -848,6 +848,10 @@ TEST_F(ConstructionTest, DamagedOrMissingLayoutsAreRefusedWithAReasonAndBuildNot
         {"{\"Cubes\": [{\"Index\": 0}]}", false},  // a cube without its pool name
         {"{\"Name\": \"x\", \"Cubes\": []}", true},
         {"{\"Name\": \"x\", \"Cubes\": [{\"AssetName\": \"Cube_1\", \"Pos\": {\"x\": 1}}]}", true},
+        {"{\"Cubes\": [{\"AssetName\": \"a\"}, [1], {\"AssetName\": \"b\"}]}", false},
+        {"{\"Cubes\": [{\"AssetName\": {}}]}", false},
+        {"{\"Cubes\": {}}", false},
+        {"{\"Cubes\": [{\"AssetName\": \"a\"}]} trailing", false},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -863,6 +867,21 @@ TEST_F(ConstructionTest, DamagedOrMissingLayoutsAreRefusedWithAReasonAndBuildNot
     EXPECT_EQ(data->Cubes[0].Pos, glm::vec3(1, 0, 0)) << "missing members keep their defaults";
     EXPECT_EQ(data->Cubes[0].Index, 0);
     EXPECT_FLOAT_EQ(data->Cubes[0].ZPos, 2.0f);
+    // Values of the wrong type keep the defaults; unknown members are skipped.
+    data = BuildingManager::Parse(R"({"Name": 5, "Cubes": [{"Skip": {"a": [1, {"b": 2}]}, "Index": 2.5,
+        "AssetName": "a", "Pos": {"x": "q", "y": 2, "z": {"w": 1}}, "EulerAngle": [1, 2], "ZPos": true},
+        {"AssetName": "b", "Index": 7, "LayerName": "L"}]})",
+                                  error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->Name, "");
+    ASSERT_EQ(data->Cubes.size(), 2u);
+    EXPECT_EQ(data->Cubes[0].Index, 0);
+    EXPECT_EQ(data->Cubes[0].Pos, glm::vec3(0, 2, 0));
+    EXPECT_EQ(data->Cubes[0].EulerAngle, glm::vec3(0));
+    EXPECT_EQ(data->Cubes[0].ZPos, 0.0f);
+    EXPECT_EQ(data->Cubes[1].Index, 7);
+    EXPECT_EQ(data->Cubes[1].LayerName, "L");
+    EXPECT_EQ(data->Cubes[1].AssetName, "b");
 
     BootQuiet();
     engine::GameObject* g = session->GetEngine().GetScene().CreateObject("NoLayout");
