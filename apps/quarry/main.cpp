@@ -24,6 +24,11 @@
 
 #ifdef QUARRY_HAVE_DESKTOP
 #include "platform/desktop/DesktopRun.h"
+#elif defined(QUARRY_WINDOW_PROGRAM)
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #endif
 
 namespace {
@@ -280,6 +285,21 @@ int RunHeadless(const Options& o, GameSession& session) {
     return 0;
 }
 
+#if !defined(QUARRY_HAVE_DESKTOP) && defined(QUARRY_WINDOW_PROGRAM)
+// Hands the whole run over to the window program beside this one (same
+// arguments). Returns only when it could not be started, with the reason.
+std::string StartWindowProgram(char** argv) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "cannot find this program's folder: " + ec.message();
+    const std::string program = (self.parent_path() / QUARRY_WINDOW_PROGRAM).string();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::execv(program.c_str(), argv);
+    return program + ": " + std::strerror(errno);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +337,23 @@ int main(int argc, char** argv) {
         return problems.empty() ? 0 : 1;
     }
 
+    const bool window = !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());
+    if (!o.headless && !window)
+        std::fprintf(stderr, "quarry: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
+#if !defined(QUARRY_HAVE_DESKTOP) && defined(QUARRY_WINDOW_PROGRAM)
+    // Before the save is opened: the window program opens it itself.
+    if (window) {
+        std::string why = StartWindowProgram(argv);
+        if (!o.screenshot.empty()) {
+            std::fprintf(stderr, "quarry: the window program could not be started (%s); no screenshot\n",
+                         why.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "quarry: the window program could not be started (%s); running headless\n",
+                     why.c_str());
+    }
+#endif
+
     const bool preview = !o.panel.empty();
     std::string savePath = !o.save.empty() ? o.save : preview ? ":memory:" : engine::DefaultSavePath();
     std::unique_ptr<engine::Preferences> store = engine::OpenPreferences(savePath);
@@ -329,10 +366,6 @@ int main(int argc, char** argv) {
     // A preview shows the panel alone: the tutorial would cover it.
     GuideManager::ForceGuidesOff(o.skipTutorial || preview);
 
-    bool window = !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());
-    if (!o.headless && !window)
-        std::fprintf(stderr,
-                     "quarry: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
     GameSession session(*store);
     // Every error of the run counts, those met opening the save included.
     session.CountErrorsFrom(0);
@@ -368,7 +401,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarry: built without the desktop front end; no screenshots\n");
         return 1;
     }
+#ifndef QUARRY_WINDOW_PROGRAM
     if (window) std::fprintf(stderr, "quarry: built without the desktop front end; running headless\n");
+#endif
     status = RunHeadless(o, session);
 #endif
     if (o.report) {
