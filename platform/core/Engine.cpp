@@ -122,14 +122,24 @@ Engine::~Engine() {
     routines_.clear();
     for (auto it = systemsCreated_.rbegin(); it != systemsCreated_.rend(); ++it) {
         for (auto& [type, sys] : systems_)
-            if (sys.get() == *it) sys.reset();
+            if (sys.get() == *it) {
+                for (System*& s : bySlot_)
+                    if (s == *it) s = nullptr;
+                sys.reset();
+            }
     }
     systems_.clear();
+    bySlot_.clear();
     Prefs().Commit();  // what the teardown wrote
     if (g_current == this) g_current = nullptr;
 }
 
 Engine& Engine::Current() { return *g_current; }
+
+size_t Engine::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::AddSystem(System* s) {

@@ -153,20 +153,20 @@ public:
     // Engine-level services, created on first use and kept for the engine's life.
     template <typename T>
     T& Get() {
-        auto it = systems_.find(typeid(T));
-        if (it == systems_.end()) {
-            auto owned = std::make_unique<T>();
-            T* raw = owned.get();
-            systems_.emplace(typeid(T), std::move(owned));
-            AddSystem(raw);
-            return *raw;
-        }
-        return static_cast<T&>(*it->second);
+        const size_t slot = SystemSlot<T>();
+        if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T&>(*bySlot_[slot]);
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        systems_.emplace(typeid(T), std::move(owned));
+        AddSystem(raw);
+        if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+        bySlot_[slot] = raw;
+        return *raw;
     }
     template <typename T>
     T* Find() {
-        auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = SystemSlot<T>();
+        return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
     }
 
     // Routines.
@@ -225,10 +225,20 @@ private:
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> gameTimers_, realTimers_;
     std::unordered_map<uint64_t, TimerCall> timerCalls_;
     uint64_t nextTimer_ = 1;
+    // A number per system class, the same in every engine: Get and Find index
+    // a vector with it instead of hashing the type.
+    static size_t NextSystemSlot();
+    template <typename T>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;     // run order (see SystemOrder)
     std::vector<System*> systemsCreated_;  // creation order, for tear-down
     size_t systemCursor_ = SIZE_MAX;       // the system running now, during a phase
+    std::vector<System*> bySlot_;  // by SystemSlot, for Get and Find
 };
 
 }  // namespace engine

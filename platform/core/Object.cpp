@@ -3,28 +3,33 @@
 #include <vector>
 
 namespace engine {
+
+namespace object_detail {
+Slot* g_slots = nullptr;
+uint32_t g_slotCount = 0;
+}  // namespace object_detail
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using object_detail::Slot;
 
 struct SlotTable {
-    std::vector<Slot> slots{1};  // slot 0 is never used
+    std::vector<Slot> slots;
     std::vector<uint32_t> free;
     size_t live = 0;
 };
 
+// Never destroyed: objects owned by other statics may go after it at exit.
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 }  // namespace
 
 Object::Object() {
     SlotTable& t = Table();
+    if (t.slots.empty()) t.slots.emplace_back();  // slot 0 is never used
     uint32_t index;
     if (!t.free.empty()) {
         index = t.free.back();
@@ -36,6 +41,8 @@ Object::Object() {
     t.slots[index].object = this;
     handle_ = {index, t.slots[index].generation};
     ++t.live;
+    object_detail::g_slots = t.slots.data();
+    object_detail::g_slotCount = static_cast<uint32_t>(t.slots.size());
 }
 
 Object::~Object() {
@@ -45,14 +52,6 @@ Object::~Object() {
     ++slot.generation;
     t.free.push_back(handle_.index);
     --t.live;
-}
-
-Object* Object::Resolve(Handle h) {
-    if (h.index == 0) return nullptr;
-    const SlotTable& t = Table();
-    if (h.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[h.index];
-    return slot.generation == h.generation ? slot.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Table().live; }

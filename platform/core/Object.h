@@ -18,6 +18,18 @@ struct Handle {
     friend bool operator==(const Handle&, const Handle&) = default;
 };
 
+class Object;
+
+namespace object_detail {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// The slot table (slot 0 is never used), read inline by every handle.
+extern Slot* g_slots;
+extern uint32_t g_slotCount;
+}  // namespace object_detail
+
 class Object {
 public:
     Object();
@@ -29,7 +41,11 @@ public:
     // A number unique among live objects (the slot index with its generation).
     uint64_t InstanceId() const { return (uint64_t(handle_.generation) << 32) | handle_.index; }
 
-    static Object* Resolve(Handle h);
+    static Object* Resolve(Handle h) {
+        if (h.index == 0 || h.index >= object_detail::g_slotCount) return nullptr;
+        const object_detail::Slot& slot = object_detail::g_slots[h.index];
+        return slot.generation == h.generation ? slot.object : nullptr;
+    }
     static size_t LiveCount();
 
 private:

@@ -32,10 +32,10 @@ class ServiceRegistry final : public System {
 public:
     template <typename T>
     T* Get() {
-        auto it = entries_.find(typeid(T));
-        if (it != entries_.end()) {
-            if (T* live = static_cast<T*>(it->second.resolve())) return live;
-            entries_.erase(it);  // its object was destroyed: make a new one
+        const size_t slot = Slot<T>();
+        if (slot < entries_.size() && entries_[slot].raw) {
+            if (T* live = static_cast<T*>(entries_[slot].resolve())) return live;
+            entries_[slot] = Entry{};  // its object was destroyed: make a new one
         }
         return Create<T>();
     }
@@ -43,8 +43,8 @@ public:
     // The service if it exists already; never creates.
     template <typename T>
     T* Peek() {
-        auto it = entries_.find(typeid(T));
-        return it == entries_.end() ? nullptr : static_cast<T*>(it->second.resolve());
+        const size_t slot = Slot<T>();
+        return slot < entries_.size() ? static_cast<T*>(entries_[slot].resolve()) : nullptr;
     }
 
     template <typename T>
@@ -76,7 +76,7 @@ private:
         void* raw = nullptr;
         bool assigned = false;
         void* resolve() const {
-            if (owned) return raw;
+            if (owned || !raw) return raw;
             return Object::Resolve(handle) ? raw : nullptr;
         }
     };
@@ -103,12 +103,26 @@ private:
             if constexpr (requires { T::StaticTypeName(); }) creationLog_.emplace_back(T::StaticTypeName());
             else creationLog_.emplace_back(typeid(T).name());
         }
-        entries_[typeid(T)] = e;
+        const size_t slot = Slot<T>();
+        if (slot >= entries_.size()) entries_.resize(slot + 1);
+        entries_[slot] = e;
         if constexpr (requires(T& t) { t.OnServiceInit(); }) instance->OnServiceInit();
         return instance;
     }
 
-    std::unordered_map<std::type_index, Entry> entries_;
+    // A number per service class, the same in every registry: lookups index
+    // a vector with it instead of hashing the type.
+    static size_t NextSlot() {
+        static size_t next = 0;
+        return next++;
+    }
+    template <typename T>
+    static size_t Slot() {
+        static const size_t slot = NextSlot();
+        return slot;
+    }
+
+    std::vector<Entry> entries_;
     std::vector<std::string> creationLog_;
 };
 
