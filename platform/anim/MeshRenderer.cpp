@@ -12,6 +12,32 @@ namespace {
 
 uint64_t g_rendererChanges = 1;
 
+// The change journal: entry i is change number g_journalBase + i.
+int g_watchers = 0;
+std::vector<Handle> g_journal;
+uint64_t g_journalBase = 1;
+constexpr size_t kJournalLimit = 1 << 16;
+
+void Changed(const Object* renderer) {
+    if (g_watchers > 0) {
+        if (g_journal.size() >= kJournalLimit) {
+            // Nobody has caught up for a long time: start again from here.
+            g_journal.clear();
+            g_journalBase = g_rendererChanges;
+        }
+        if (g_journal.empty()) g_journalBase = g_rendererChanges;
+        g_journal.push_back(renderer->GetHandle());
+    }
+    ++g_rendererChanges;
+}
+
+// A change that concerns every renderer (a material): watchers start again.
+void ChangedAll() {
+    ++g_rendererChanges;
+    g_journal.clear();
+    g_journalBase = g_rendererChanges;
+}
+
 Material BuiltInDefault() {
     Material m;
     m.name = std::string(MaterialLibrary::kDefault);
@@ -65,7 +91,7 @@ void MaterialLibrary::Add(Material m) {
     std::string key = m.name;
     materials_[key] = std::move(m);
     ++version_;
-    ++g_rendererChanges;
+    ChangedAll();
 }
 
 const Material* MaterialLibrary::Find(std::string_view name) const {
@@ -89,19 +115,36 @@ std::vector<std::string> MaterialLibrary::Names() const {
 // ------------------------------------------------------------ MeshRenderer
 
 MeshRenderer::MeshRenderer() {
-    ++g_rendererChanges;
+    Changed(this);
 }
 MeshRenderer::~MeshRenderer() {
-    ++g_rendererChanges;
+    Changed(this);
 }
 
 uint64_t MeshRenderer::ChangeCount() {
     return g_rendererChanges;
 }
 
+void MeshRenderer::Watch(bool on) {
+    g_watchers += on ? 1 : -1;
+    if (g_watchers <= 0) {
+        g_watchers = 0;
+        g_journal.clear();
+    }
+}
+
+bool MeshRenderer::ChangesSince(uint64_t first, std::vector<Handle>& out) {
+    if (first == g_rendererChanges) return true;
+    // The journal holds changes g_journalBase .. g_journalBase + size - 1 and
+    // must reach back to `first` and up to the latest.
+    if (first < g_journalBase || g_journalBase + g_journal.size() != g_rendererChanges) return false;
+    out.insert(out.end(), g_journal.begin() + static_cast<std::ptrdiff_t>(first - g_journalBase), g_journal.end());
+    return true;
+}
+
 void MeshRenderer::Touch() {
     ++version_;
-    ++g_rendererChanges;
+    Changed(this);
 }
 
 void MeshRenderer::Awake() {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Enum.h"
@@ -111,6 +112,18 @@ public:
 
     uint64_t Version() const { return version_; }
     static uint64_t ChangeCount();
+
+    // The journal of changes, for painters that keep their batches up to
+    // date without walking the scene: while at least one watcher is
+    // registered, every change (creation, destruction, a look or visibility
+    // change) appends the renderer's handle. Changes numbered from
+    // ChangeCount() at one moment up to ChangeCount() at a later one are
+    // ChangesSince(first), unless the journal no longer reaches back that far
+    // (it is cut when it grows long, and cleared by a change that concerns
+    // every renderer, such as a material); then it returns false and the
+    // watcher must look at everything again.
+    static void Watch(bool on);
+    static bool ChangesSince(uint64_t first, std::vector<Handle>& out);
 
 protected:
     void Touch();

@@ -300,7 +300,8 @@ void GlRenderer::DrawMeshes(FrameBuilder& frame) {
             if (batch.transparent != transparent) continue;
             const size_t count = batch.instances.size();
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbos_[b]);
-            if (batch.rebuilt) {
+            // A batch that outgrew its buffer is uploaded whole into a larger one.
+            if (batch.rebuilt || count > capacity_[b]) {
                 if (count > capacity_[b]) {
                     capacity_[b] = count + count / 2 + 16;
                     glBufferData(GL_ARRAY_BUFFER,

@@ -22,7 +22,10 @@ MeshInstance InstanceOf(const MeshRenderer& r) {
 
 }  // namespace
 
+MeshBatches::~MeshBatches() { MeshRenderer::Watch(false); }
+
 MeshBatches::MeshBatches() {
+    MeshRenderer::Watch(true);
     for (int s = 0; s < EnumCount<PrimitiveShape>(); ++s) {
         for (bool t : {false, true}) {
             MeshBatch& b = batches_[BatchIndex(static_cast<PrimitiveShape>(s), t)];
@@ -40,9 +43,18 @@ size_t MeshBatches::InstanceCount() const {
 
 void MeshBatches::Update(const Scene& scene) {
     stats_ = {};
-    if (!valid_ || scene_ != &scene || changeCount_ != MeshRenderer::ChangeCount()) {
+    if (!valid_ || scene_ != &scene) {
         Rebuild(scene);
         return;
+    }
+    if (changeCount_ != MeshRenderer::ChangeCount()) {
+        journal_.clear();
+        if (!MeshRenderer::ChangesSince(changeCount_, journal_)) {
+            Rebuild(scene);
+            return;
+        }
+        changeCount_ = MeshRenderer::ChangeCount();
+        ApplyChanges();
     }
     if (transformVersion_ != Transform::GlobalVersion()) RefreshMoved();
 }
@@ -57,6 +69,7 @@ void MeshBatches::Rebuild(const Scene& scene) {
     scratch_.clear();
     for (const auto& root : scene.Roots()) root->GetComponentsInChildren(scratch_);
     for (auto& s : sources_) s.clear();
+    slots_.clear();
     for (auto& b : batches_) {
         b.instances.clear();
         b.rebuilt = true;
@@ -67,10 +80,79 @@ void MeshBatches::Rebuild(const Scene& scene) {
         MeshInstance inst = InstanceOf(*r);
         if (inst.color.a <= 0.0f) continue;  // fully transparent: nothing to draw
         size_t i = BatchIndex(r->Shape(), inst.color.a < 1.0f);
+        const uint64_t key = KeyOf(r->GetHandle());
+        slots_[key] = Slot{static_cast<uint32_t>(i), static_cast<uint32_t>(batches_[i].instances.size())};
         batches_[i].instances.push_back(inst);
-        sources_[i].push_back({r, r->GetTransform().Version()});
+        sources_[i].push_back({r, r->GetTransform().Version(), key});
     }
     stats_.matricesUpdated = InstanceCount();
+}
+
+void MeshBatches::Touched(MeshBatch& batch, size_t i) {
+    if (batch.dirtyBegin >= batch.dirtyEnd) {
+        batch.dirtyBegin = i;
+        batch.dirtyEnd = i + 1;
+    } else {
+        batch.dirtyBegin = std::min(batch.dirtyBegin, i);
+        batch.dirtyEnd = std::max(batch.dirtyEnd, i + 1);
+    }
+}
+
+// Takes a renderer out of its batch: the batch's last instance fills the gap.
+void MeshBatches::Remove(uint64_t key) {
+    auto it = slots_.find(key);
+    if (it == slots_.end()) return;
+    const Slot slot = it->second;
+    slots_.erase(it);
+    MeshBatch& batch = batches_[slot.batch];
+    auto& sources = sources_[slot.batch];
+    const size_t last = sources.size() - 1;
+    if (slot.index != last) {
+        sources[slot.index] = sources[last];
+        batch.instances[slot.index] = batch.instances[last];
+        slots_[sources[slot.index].key].index = slot.index;
+        Touched(batch, slot.index);
+    }
+    sources.pop_back();
+    batch.instances.pop_back();
+    // A shorter batch: what is past its end is simply not drawn.
+    if (batch.dirtyEnd > batch.instances.size()) batch.dirtyEnd = batch.instances.size();
+}
+
+// Puts a renderer where its look says, or takes it out when it draws nothing.
+void MeshBatches::Place(MeshRenderer& r, uint64_t key) {
+    if (!r.Visible() || &r.GetGameObject().GetScene() != scene_) return Remove(key);
+    MeshInstance inst = InstanceOf(r);
+    if (inst.color.a <= 0.0f) return Remove(key);
+    const uint32_t b = static_cast<uint32_t>(BatchIndex(r.Shape(), inst.color.a < 1.0f));
+    auto it = slots_.find(key);
+    if (it != slots_.end() && it->second.batch != b) {
+        Remove(key);
+        it = slots_.end();
+    }
+    MeshBatch& batch = batches_[b];
+    auto& sources = sources_[b];
+    size_t i;
+    if (it == slots_.end()) {
+        i = batch.instances.size();
+        slots_[key] = Slot{b, static_cast<uint32_t>(i)};
+        batch.instances.push_back(inst);
+        sources.push_back({&r, r.GetTransform().Version(), key});
+    } else {
+        i = it->second.index;
+        batch.instances[i] = inst;
+        sources[i].transformVersion = r.GetTransform().Version();
+    }
+    Touched(batch, i);
+    ++stats_.matricesUpdated;
+}
+
+void MeshBatches::ApplyChanges() {
+    for (Handle h : journal_) {
+        ++stats_.changed;
+        if (auto* r = static_cast<MeshRenderer*>(Object::Resolve(h))) Place(*r, KeyOf(h));
+        else Remove(KeyOf(h));
+    }
 }
 
 void MeshBatches::RefreshMoved() {
@@ -84,13 +166,7 @@ void MeshBatches::RefreshMoved() {
             if (v == s.transformVersion) continue;
             s.transformVersion = v;
             batch.instances[i].model = s.renderer->ShapeMatrix();
-            if (batch.dirtyBegin >= batch.dirtyEnd) {
-                batch.dirtyBegin = i;
-                batch.dirtyEnd = i + 1;
-            } else {
-                batch.dirtyBegin = std::min(batch.dirtyBegin, i);
-                batch.dirtyEnd = std::max(batch.dirtyEnd, i + 1);
-            }
+            Touched(batch, i);
             ++stats_.matricesUpdated;
         }
     }

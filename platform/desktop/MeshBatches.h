@@ -4,20 +4,24 @@
 // transparent apart. No GL here, so tests and benchmarks run it headless.
 //
 // The batches are a cache. MeshRenderer::ChangeCount() tells whether any
-// renderer was created, destroyed, shown, hidden or changed its look (the
-// only case that walks the scene again); Transform::GlobalVersion() whether
+// renderer was created, destroyed, shown, hidden or changed its look; the
+// renderers' change journal tells which, and only those are put in, moved
+// between batches or taken out (the scene is walked again only when the
+// journal cannot tell: the first time, after a material change, or after a
+// long time without an update). Transform::GlobalVersion() tells whether
 // anything moved at all, and then each renderer's Transform::Version()
 // whether its own matrix must be recomputed. A frame in which nothing
 // changed costs two comparisons. Each batch records the range of instances
 // rewritten since the painter last uploaded it.
 //
 // Renderers are held as raw pointers between frames: that is safe because
-// destroying one moves ChangeCount() on, which rebuilds the cache before any
-// pointer is used again.
+// destroying one journals it, and the journal is read (through handles, which
+// read as none once the renderer is gone) before any pointer is used again.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim/MeshRenderer.h"
@@ -54,6 +58,9 @@ public:
     static constexpr size_t kBatchCount = 2 * EnumCount<PrimitiveShape>();  // shapes x opaque / transparent
 
     MeshBatches();
+    ~MeshBatches();
+    MeshBatches(const MeshBatches&) = delete;
+    MeshBatches& operator=(const MeshBatches&) = delete;
 
     // Brings the batches up to date with the scene.
     void Update(const Scene& scene);
@@ -67,6 +74,7 @@ public:
     struct Stats {
         bool walked = false;         // the scene was walked again
         size_t matricesUpdated = 0;  // instances whose matrix was recomputed
+        size_t changed = 0;          // journalled renderers looked at again
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -74,13 +82,25 @@ private:
     struct Source {
         MeshRenderer* renderer;
         uint64_t transformVersion;
+        uint64_t key;  // the renderer's handle
     };
+    struct Slot {
+        uint32_t batch;
+        uint32_t index;
+    };
+    static uint64_t KeyOf(Handle h) { return (uint64_t(h.generation) << 32) | h.index; }
     void Rebuild(const Scene& scene);
+    void ApplyChanges();
+    void Place(MeshRenderer& r, uint64_t key);
+    void Remove(uint64_t key);
+    void Touched(MeshBatch& batch, size_t i);
     void RefreshMoved();
 
     std::array<MeshBatch, kBatchCount> batches_;
     std::array<std::vector<Source>, kBatchCount> sources_;
     std::vector<MeshRenderer*> scratch_;
+    std::vector<Handle> journal_;
+    std::unordered_map<uint64_t, Slot> slots_;
     const Scene* scene_ = nullptr;
     bool valid_ = false;
     uint64_t changeCount_ = 0;

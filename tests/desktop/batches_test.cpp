@@ -88,9 +88,9 @@ TEST_F(BatchesTest, VisibleRenderersAreGroupedByShapeAndTransparency) {
     EXPECT_EQ(Batch(PrimitiveShape::Sphere, false).instances.size(), 1u);
     EXPECT_TRUE(Batch(PrimitiveShape::Capsule, false).instances.empty());
 
-    parent->SetActive(true);  // shown again: the cache notices
+    parent->SetActive(true);  // shown again: the cache notices, without walking the scene
     batches.Update(e.GetScene());
-    EXPECT_TRUE(batches.LastStats().walked);
+    EXPECT_FALSE(batches.LastStats().walked);
     EXPECT_EQ(Batch(PrimitiveShape::Capsule, false).instances.size(), 1u);
 }
 
@@ -123,15 +123,43 @@ TEST_F(BatchesTest, OnlyWhatMovedIsRecomputedAndAStillFrameCostsNothing) {
     EXPECT_EQ(batches.LastStats().matricesUpdated, 50u);
     EXPECT_FLOAT_EQ(batch.instances[0].model[3].y, 10.0f);
 
-    // A colour change or a destroyed renderer walks the scene again.
+    // A colour change, a destroyed renderer, one hidden and a new one are
+    // looked at alone; the scene is not walked again.
+    batch.MarkUploaded();
     rs[3]->SetColor({1, 0, 0, 1});
     batches.Update(e.GetScene());
-    EXPECT_TRUE(batches.LastStats().walked);
+    EXPECT_FALSE(batches.LastStats().walked);
+    EXPECT_EQ(batches.LastStats().changed, 1u);
+    EXPECT_EQ(batch.dirtyBegin, 3u);
+    EXPECT_EQ(batch.dirtyEnd, 4u);
+    EXPECT_EQ(batch.instances[3].color, glm::vec4(1, 0, 0, 1));
     Destroy(&rs[4]->GetGameObject());
+    rs[5]->GetGameObject().SetActive(false);
+    rs[6]->SetColor({1, 1, 1, 0.5f});  // to the transparent batch
+    MeshRenderer* added = Add("new", PrimitiveShape::Sphere, {0, 0, 1, 1}, group);
     e.Step(1.0 / 60);
     batches.Update(e.GetScene());
-    EXPECT_TRUE(batches.LastStats().walked);
+    EXPECT_FALSE(batches.LastStats().walked);
     EXPECT_EQ(batches.InstanceCount(), 49u);
+    EXPECT_EQ(batch.instances.size(), 47u);
+    EXPECT_EQ(Batch(PrimitiveShape::Cube, true).instances.size(), 1u);
+    ASSERT_EQ(Batch(PrimitiveShape::Sphere, false).instances.size(), 1u);
+    // Every drawn instance is the renderer it stands for, moves included.
+    added->GetTransform().SetPosition({0, 0, 7});
+    rs[49]->GetTransform().SetPosition({0, 0, 9});
+    batches.Update(e.GetScene());
+    EXPECT_FLOAT_EQ(Batch(PrimitiveShape::Sphere, false).instances[0].model[3].z, 7.0f);
+    int nines = 0;
+    for (const auto& inst : batch.instances) nines += inst.model[3].z == 9.0f;
+    EXPECT_EQ(nines, 1);
+    // The same as walking the scene afresh.
+    MeshBatches fresh;
+    fresh.Update(e.GetScene());
+    for (size_t b = 0; b < MeshBatches::kBatchCount; ++b)
+        EXPECT_EQ(fresh.Batches()[b].instances.size(), batches.Batches()[b].instances.size()) << b;
+    rs[5]->GetGameObject().SetActive(true);
+    batches.Update(e.GetScene());
+    EXPECT_EQ(batch.instances.size(), 48u);
 }
 
 TEST_F(BatchesTest, MaterialsColourAndUnlitAreCarried) {
@@ -142,6 +170,11 @@ TEST_F(BatchesTest, MaterialsColourAndUnlitAreCarried) {
     const MeshInstance& inst = Batch(PrimitiveShape::Sphere, false).instances.at(0);
     EXPECT_EQ(inst.color, glm::vec4(0.5f, 0.25f, 1, 1));
     EXPECT_EQ(inst.emissive, glm::vec4(0.2f, 0.1f, 0, 1));  // w: unlit
+    // A material changes every renderer that uses it: everything is looked at again.
+    e.Get<MaterialLibrary>().Add(Material{"Glow", {1, 1, 1, 1}, {0, 0, 0, 1}, 0.5f, false});
+    batches.Update(e.GetScene());
+    EXPECT_TRUE(batches.LastStats().walked);
+    EXPECT_EQ(Batch(PrimitiveShape::Sphere, false).instances.at(0).color, glm::vec4(1, 0.5f, 1, 1));
 }
 
 TEST(RichText, ColourTagsSplitTheTextAndOtherTagsAreDropped) {
