@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "Game/Scripts/Frame/ConfigManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/PanelPreview.h"
 #include "Game/Scripts/Frame/Validate.h"
@@ -67,6 +69,9 @@ Starts the game in a window when a display is available, otherwise headless.
                      --seconds S (default 1) then runs before --screenshot
                      or the end of a --headless run; --report adds the
                      panel's texts
+  --frames-report FILE
+                     at the end of a window run, write its frame times
+                     (percentiles, milliseconds) as JSON; F3 shows them live
   --verbose          print info lines of the log too
   --help             this text
 
@@ -96,6 +101,7 @@ struct Options {
     bool validate = false;
     std::string screenshot;
     std::string panel;
+    std::string framesReport;
     int width = 0, height = 0;
     std::string view;
     std::optional<double> zoom;
@@ -150,6 +156,10 @@ std::string Parse(int argc, char** argv, Options& o) {
             if (!v || !ParseNumber(v, engine::Engine::kMaxTimeScale, d))
                 return a + " needs a number from 0 to 1000";
             o.speed = d;
+        } else if (a == "--frames-report") {
+            const char* v = value(a.c_str());
+            if (!v || !*v) return a + " needs a file name";
+            o.framesReport = v;
         } else if (a == "--screenshot") {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a file name";
@@ -186,6 +196,9 @@ std::string Parse(int argc, char** argv, Options& o) {
     if (!o.screenshot.empty() && o.headless) return "--screenshot draws the window; it cannot be --headless";
     if (!o.screenshot.empty() && !o.seconds && o.panel.empty()) return "--screenshot needs --seconds";
     if (!o.screenshot.empty()) o.screenshot = Absolute(o.screenshot);
+    if (!o.framesReport.empty() && (o.headless || !o.screenshot.empty()))
+        return "--frames-report times the frames of a window run; not with --headless or --screenshot";
+    if (!o.framesReport.empty()) o.framesReport = Absolute(o.framesReport);
     if (o.report && *o.report != "-") o.report = Absolute(*o.report);
     if (!o.save.empty() && o.save != ":memory:") o.save = Absolute(o.save);
     if (!o.content.empty()) o.content = Absolute(o.content);
@@ -385,6 +398,9 @@ int main(int argc, char** argv) {
         desktop.size = {o.width, o.height};
         desktop.view = o.view;
         if (o.zoom) desktop.zoom = static_cast<float>(*o.zoom);
+        desktop.framesReport = o.framesReport;
+        if (ConfigManager* config = GameEntry::Config())
+            if (const TestConfig* test = config->GetConfig<TestConfig>()) desktop.showFrameTime = test->ShowFPS;
         desktop.failure = [&session] { return session.Failure(); };
         status = engine::RunDesktop(session.GetEngine(), desktop);
         if (status == 0 && !o.screenshot.empty())

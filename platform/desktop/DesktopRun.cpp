@@ -5,10 +5,14 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -45,6 +49,12 @@ Key KeyOf(SDL_Keycode k) {
         default:
             return Key::Other;
     }
+}
+
+std::string FixedMs(double ms) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", ms);
+    return buf;
 }
 
 bool OverInterface(glm::vec2 screen) {
@@ -276,7 +286,9 @@ void DesktopWindow::HandleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-            if (!e.key.repeat) input.InjectKeyDown(KeyOf(e.key.keysym.sym));
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F3) showFrameTime_ = !showFrameTime_;
+            input.InjectKeyDown(KeyOf(e.key.keysym.sym));
             break;
         default:
             break;
@@ -292,12 +304,60 @@ bool DesktopWindow::PollEvents() {
 }
 
 void DesktopWindow::Present(Engine& engine) {
+    Draw(engine);
+    Swap();
+}
+
+void DesktopWindow::Draw(Engine& engine) {
     if (!window_) return;
     glm::ivec2 size = DrawableSize();
     frame_->Build(engine, size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer_->Draw(*frame_, size);
-    SDL_GL_SwapWindow(window_);
+}
+
+void DesktopWindow::Swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+// ------------------------------------------------------------ frame times
+
+void FrameTimes::Add(double cpuSeconds, double intervalSeconds) {
+    cpu_.push_back(static_cast<float>(cpuSeconds * 1000.0));
+    interval_.push_back(static_cast<float>(intervalSeconds * 1000.0));
+}
+
+namespace {
+double Percentile(std::vector<float> values, double p) {
+    if (values.empty()) return 0.0;
+    const double rank = std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(values.size()));
+    const size_t k = static_cast<size_t>(std::max(rank, 1.0)) - 1;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+}  // namespace
+
+double FrameTimes::CpuPercentile(double p, size_t recent) const {
+    if (recent == 0 || recent >= cpu_.size()) return Percentile(cpu_, p);
+    return Percentile(std::vector<float>(cpu_.end() - static_cast<std::ptrdiff_t>(recent), cpu_.end()), p);
+}
+
+double FrameTimes::IntervalPercentile(double p) const { return Percentile(interval_, p); }
+
+std::string FrameTimes::ReportJson(glm::ivec2 size, bool vsync) const {
+    auto percentiles = [](const std::vector<float>& v) {
+        nlohmann::json j;
+        for (int p : {50, 90, 95, 99}) j["p" + std::to_string(p)] = Percentile(v, p);
+        j["max"] = Percentile(v, 100);
+        return j;
+    };
+    nlohmann::json r;
+    r["frames"] = cpu_.size();
+    r["size"] = {size.x, size.y};
+    r["vsync"] = vsync;
+    r["cpuMs"] = percentiles(cpu_);
+    r["intervalMs"] = percentiles(interval_);
+    return r.dump(2) + "\n";
 }
 
 bool DesktopWindow::Screenshot(Engine& engine, const std::string& path, std::string& error) {
@@ -444,7 +504,12 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         return 0;
     }
 
-    double last = static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency();
+    const auto seconds = [] {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    FrameTimes times;
+    window.SetShowFrameTime(options.showFrameTime);
+    double last = seconds();
     bool viewPending = !options.view.empty() || options.zoom.has_value();
     while (window.PollEvents() && !done()) {
         // The map brings its camera some frames in: point it once it is there.
@@ -452,19 +517,35 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
             viewPending = false;
             if (!ApplyView(engine, options.view, options.zoom, error)) Log::Warning(Cat("view: ", error));
         }
-        double now = static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency();
-        double real = std::max(now - last, 0.0);
-        last = now;
+        const double start = seconds();
+        const double real = std::max(start - last, 0.0);
+        last = start;
         audio.Pump();
         engine.Step(real);
         if (failed()) return 1;
-        window.Present(engine);
-        if (!window.HasVsync()) {
-            int fps = std::max(engine.TargetFrameRate(), 1);
-            double spent =
-                static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency() - now;
-            double wait = 1.0 / fps - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        window.Frame().SetOverlay(
+            window.ShowFrameTime() && times.Count() > 0
+                ? Cat("frame ", FixedMs(times.CpuPercentile(50, 120)), " ms  p95 ", FixedMs(times.CpuPercentile(95, 120)),
+                      " ms  ", static_cast<int>(std::lround(real > 0 ? 1.0 / real : 0.0)), " fps")
+                : std::string());
+        window.Draw(engine);
+        const double drawn = seconds();
+        window.Swap();
+        const double swapped = seconds();
+        times.Add(drawn - start, real);
+        // A swap that returned at once did not wait for the display: pace here.
+        if (swapped - drawn < 0.002) {
+            const double target = 1.0 / std::max(engine.TargetFrameRate(), 1);
+            const double wait = start + target - seconds();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+    }
+    if (!options.framesReport.empty()) {
+        std::ofstream out(options.framesReport);
+        out << times.ReportJson(window.DrawableSize(), window.HasVsync());
+        if (!out) {
+            Log::Error(Cat("could not write the frames report to ", options.framesReport));
+            return 1;
         }
     }
     return 0;

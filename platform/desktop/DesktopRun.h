@@ -11,14 +11,21 @@
 //
 // Frame pacing: each frame handles the pending events without waiting, steps
 // the engine by the real time that passed (the engine's clocks scale and
-// clamp it) and swaps with vsync; the swap is the only wait. Without vsync
-// (a driver that refuses a swap interval) the loop sleeps to the engine's
-// target frame rate instead of spinning.
+// clamp it) and swaps with vsync. When the swap did not wait (no vsync, or a
+// driver such as the offscreen one whose swap returns at once) the loop
+// sleeps to the engine's target frame rate instead of running flat out,
+// which would only queue frames in the driver.
+//
+// Frame time: the CPU time of a frame, from its start to the end of the
+// drawing calls (the swap and the pacing wait excluded). F3, or the ShowFPS
+// developer switch, shows it in the top-left corner; --frames-report writes
+// its percentiles at the end of the run.
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/TouchCamera.h"
@@ -47,6 +54,24 @@ struct DesktopOptions {
     // status 1 instead of showing a stuck frame for ever; a visible window
     // first tells the player in a message box.
     std::function<std::string()> failure;
+    bool showFrameTime = false;  // the frame-time readout from the start (F3 toggles it)
+    std::string framesReport;    // write the frame-time percentiles here (JSON) at the end
+};
+
+// Frame times of a run and their percentiles (milliseconds).
+class FrameTimes {
+public:
+    void Add(double cpuSeconds, double intervalSeconds);
+    size_t Count() const { return cpu_.size(); }
+    // The p-th percentile (0..100, nearest rank) of the CPU times, or of the
+    // last `recent` ones; 0 when there are none.
+    double CpuPercentile(double p, size_t recent = 0) const;
+    double IntervalPercentile(double p) const;
+    // {"frames", "size", "vsync", "cpuMs": {"p50", "p90", "p95", "p99", "max"}, "intervalMs": {...}}
+    std::string ReportJson(glm::ivec2 size, bool vsync) const;
+
+private:
+    std::vector<float> cpu_, interval_;  // milliseconds
 };
 
 class DesktopWindow {
@@ -66,6 +91,12 @@ public:
     void HandleEvent(const SDL_Event& e);
     // Draws the engine's current state to the window and swaps.
     void Present(Engine& engine);
+    // The two halves of Present: the drawing calls, and the swap.
+    void Draw(Engine& engine);
+    void Swap();
+    // Whether the frame-time readout is on (F3 toggles it).
+    bool ShowFrameTime() const { return showFrameTime_; }
+    void SetShowFrameTime(bool on) { showFrameTime_ = on; }
     // A modal error box over the window (nothing when it is hidden).
     void ShowError(const std::string& text);
     // Draws the current state offscreen and writes it as a PNG.
@@ -91,6 +122,7 @@ private:
     bool quit_ = false;
     bool vsync_ = false;
     bool mouseDown_ = false;
+    bool showFrameTime_ = false;
     int64_t primaryFinger_ = -1;
     std::unique_ptr<FrameBuilder> frame_;
     std::unique_ptr<GlRenderer> renderer_;

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Camera.h"
@@ -115,9 +117,17 @@ void FrameBuilder::PaintInterface(glm::ivec2 pixels) {
         io.DisplaySize = ImVec2(static_cast<float>(pixels.x), static_cast<float>(pixels.y));
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::NewFrame();
-        if (root)
-            painter_.Paint(*root, *ImGui::GetBackgroundDrawList(),
-                           io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0]);
+        ImFont* font = io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0];
+        if (root) painter_.Paint(*root, *ImGui::GetBackgroundDrawList(), font);
+        if (!overlay_.empty() && font) {
+            ImDrawList& fg = *ImGui::GetForegroundDrawList();
+            const float size = std::max(14.0f, static_cast<float>(pixels.y) / 48.0f);
+            const ImVec2 at(8, 8);
+            const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, overlay_.c_str());
+            fg.AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + extent.x + 4, at.y + extent.y + 2),
+                             IM_COL32(0, 0, 0, 160));
+            fg.AddText(font, size, at, IM_COL32(255, 255, 255, 255), overlay_.c_str());
+        }
         ImGui::Render();
         if (!fonts_.Pending()) break;
         fonts_.Rebuild(*io.Fonts);

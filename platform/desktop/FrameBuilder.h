@@ -5,6 +5,7 @@
 // benchmark and the tests measure and check this part on any machine.
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -48,6 +49,9 @@ public:
     UIFonts& Fonts() { return fonts_; }
     const UIPainter& Painter() const { return painter_; }
     UIImages& Images() { return images_; }
+    // A line drawn over everything in the top-left corner (the frame-time
+    // readout); empty draws nothing.
+    void SetOverlay(std::string text) { overlay_ = std::move(text); }
 
 private:
     void ChooseCamera(Engine& engine, glm::ivec2 pixels);
@@ -65,6 +69,7 @@ private:
     double time_ = 0.0;
     bool warnedNoCamera_ = false;
     Ref<Camera> camera_;
+    std::string overlay_;
 };
 
 }  // namespace engine

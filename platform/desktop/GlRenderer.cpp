@@ -285,6 +285,8 @@ void GlRenderer::DrawMeshes(FrameBuilder& frame) {
     glDisable(GL_CULL_FACE);  // scaled (even mirrored) shapes and planes seen from below stay whole
 
     auto& batches = frame.Batches().Batches();
+    const bool viewChanged = vp != lastViewProj_;
+    lastViewProj_ = vp;
     for (int pass = 0; pass < 2; ++pass) {
         bool transparent = pass == 1;
         if (transparent) {
@@ -298,10 +300,12 @@ void GlRenderer::DrawMeshes(FrameBuilder& frame) {
         for (size_t b = 0; b < batches.size(); ++b) {
             MeshBatch& batch = batches[b];
             if (batch.transparent != transparent) continue;
-            const size_t count = batch.instances.size();
+            BatchView& view = views_[b];
+            view.Update(batch, vp, viewChanged);
+            batch.MarkUploaded();
+            const size_t count = view.Count();
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbos_[b]);
-            // A batch that outgrew its buffer is uploaded whole into a larger one.
-            if (batch.rebuilt || count > capacity_[b]) {
+            if (view.Full()) {
                 if (count > capacity_[b]) {
                     capacity_[b] = count + count / 2 + 16;
                     glBufferData(GL_ARRAY_BUFFER,
@@ -310,17 +314,16 @@ void GlRenderer::DrawMeshes(FrameBuilder& frame) {
                 }
                 if (count) {
                     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)),
-                                    batch.instances.data());
+                                    view.Shown().data());
                 }
                 uploaded_ += count * sizeof(MeshInstance);
-            } else if (batch.dirtyBegin < batch.dirtyEnd) {
-                size_t n = batch.dirtyEnd - batch.dirtyBegin;
-                glBufferSubData(
-                    GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.dirtyBegin * sizeof(MeshInstance)),
-                    static_cast<GLsizeiptr>(n * sizeof(MeshInstance)), &batch.instances[batch.dirtyBegin]);
-                uploaded_ += n * sizeof(MeshInstance);
+            } else {
+                for (const BatchView::Upload& u : view.Partial()) {
+                    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(u.position * sizeof(MeshInstance)),
+                                    sizeof(MeshInstance), u.instance);
+                    uploaded_ += sizeof(MeshInstance);
+                }
             }
-            batch.MarkUploaded();
             if (!count) continue;
             glUniform1f(uTwoSided_, batch.shape == PrimitiveShape::Plane ? 1.0f : 0.0f);
             glBindVertexArray(vaos_[b]);

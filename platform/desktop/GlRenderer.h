@@ -3,7 +3,8 @@
 // keep to the OpenGL ES 3.0 subset and are compiled as "#version 300 es" on
 // an ES context): the primitive meshes instanced per batch with one
 // directional light, then the interface's ImGui draw lists over them.
-// Instance buffers are re-uploaded only where the batches say they changed.
+// Only the instances inside the camera's view are uploaded and drawn, and
+// instance buffers are re-uploaded only where that set changed.
 // Needs a current GL context for its whole life.
 #include <array>
 #include <glm/glm.hpp>
@@ -57,6 +58,8 @@ private:
     std::array<ShapeMesh, EnumCount<PrimitiveShape>()> meshes_{};
     std::array<unsigned, MeshBatches::kBatchCount> vaos_{}, instanceVbos_{};
     std::array<size_t, MeshBatches::kBatchCount> capacity_{};
+    std::array<BatchView, MeshBatches::kBatchCount> views_{};
+    glm::mat4 lastViewProj_{0.0f};
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, fontTexture_ = 0;
     uint64_t fontVersion_ = 0;
     std::vector<unsigned> imageTextures_;  // by UIImages slot

@@ -1,6 +1,7 @@
 #include "platform/desktop/MeshBatches.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -169,6 +170,66 @@ void MeshBatches::RefreshMoved() {
             Touched(batch, i);
             ++stats_.matricesUpdated;
         }
+    }
+}
+
+// ------------------------------------------------------------- BatchView
+
+void BatchView::Planes(const glm::mat4& m, glm::vec4 (&planes)[6]) {
+    // Rows of the matrix (glm is column-major); clip space is -w..w on each axis.
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const glm::vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(glm::vec3(raw[i]));
+        planes[i] = len > 0 ? raw[i] / len : glm::vec4(0, 0, 0, 1);
+    }
+}
+
+bool BatchView::Inside(const glm::vec4 (&planes)[6], const MeshInstance& inst) {
+    const glm::vec3 centre(inst.model[3]);
+    // Half the diagonal of the unit box under the matrix bounds the shape.
+    const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(inst.model[0]), glm::vec3(inst.model[0])) +
+                                          glm::dot(glm::vec3(inst.model[1]), glm::vec3(inst.model[1])) +
+                                          glm::dot(glm::vec3(inst.model[2]), glm::vec3(inst.model[2])));
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+void BatchView::Cull(const MeshBatch& batch) {
+    full_ = true;
+    shown_.clear();
+    position_.assign(batch.instances.size(), -1);
+    for (size_t i = 0; i < batch.instances.size(); ++i) {
+        if (!Inside(planes_, batch.instances[i])) continue;
+        position_[i] = static_cast<int32_t>(shown_.size());
+        shown_.push_back(batch.instances[i]);
+    }
+}
+
+void BatchView::Update(const MeshBatch& batch, const glm::mat4& viewProjection, bool viewChanged) {
+    full_ = false;
+    partial_.clear();
+    if (viewChanged || !valid_) Planes(viewProjection, planes_);
+    const size_t count = batch.instances.size();
+    if (viewChanged || !valid_ || batch.rebuilt || position_.size() != count) {
+        valid_ = true;
+        Cull(batch);
+        return;
+    }
+    if (batch.dirtyBegin >= batch.dirtyEnd) return;
+    // Rewritten in place: copy those that stay in view; re-pick the set when one
+    // crossed the edge or when so many changed that one upload is cheaper.
+    const size_t n = batch.dirtyEnd - batch.dirtyBegin;
+    if (n > 64 && n * 4 > shown_.size()) return Cull(batch);
+    for (size_t i = batch.dirtyBegin; i < batch.dirtyEnd; ++i) {
+        const bool inside = Inside(planes_, batch.instances[i]);
+        if (inside != (position_[i] >= 0)) return Cull(batch);
+        if (!inside) continue;
+        const size_t at = static_cast<size_t>(position_[i]);
+        shown_[at] = batch.instances[i];
+        partial_.push_back({at, &shown_[at]});
     }
 }
 

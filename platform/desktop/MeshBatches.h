@@ -108,4 +108,40 @@ private:
     Stats stats_;
 };
 
+// The part of one batch inside the camera's view, as the painter uploads and
+// draws it: the instances whose bounding spheres touch the view volume, in
+// batch order. Kept between frames: a still camera and a batch that did not
+// change cost nothing; instances rewritten in place that stay in (or out of)
+// view are copied alone; anything else (the view moved, instances came or
+// went, or one crossed the view's edge) picks the visible set again.
+class BatchView {
+public:
+    struct Upload {
+        size_t position;  // in the visible set
+        const MeshInstance* instance;
+    };
+    // Brings the set up to date; `viewChanged` when the matrix differs from
+    // the last call's. After it, either Full() (upload Shown() whole) or the
+    // few Partial() copies are what the buffer needs.
+    void Update(const MeshBatch& batch, const glm::mat4& viewProjection, bool viewChanged);
+    bool Full() const { return full_; }
+    const std::vector<MeshInstance>& Shown() const { return shown_; }
+    const std::vector<Upload>& Partial() const { return partial_; }
+    size_t Count() const { return shown_.size(); }
+
+    // Whether an instance (a unit primitive under its model matrix) may be seen.
+    static bool Inside(const glm::vec4 (&planes)[6], const MeshInstance& inst);
+    static void Planes(const glm::mat4& viewProjection, glm::vec4 (&planes)[6]);
+
+private:
+    void Cull(const MeshBatch& batch);
+
+    glm::vec4 planes_[6];
+    std::vector<MeshInstance> shown_;
+    std::vector<int32_t> position_;  // per batch instance: its place in shown_, or -1
+    std::vector<Upload> partial_;
+    bool full_ = false;
+    bool valid_ = false;
+};
+
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include "platform/anim/Anim.h"
 #include "platform/anim/MeshRenderer.h"
 #include "platform/core/Engine.h"
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/desktop/MeshBatches.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/UIPainter.h"
@@ -175,6 +177,47 @@ TEST_F(BatchesTest, MaterialsColourAndUnlitAreCarried) {
     batches.Update(e.GetScene());
     EXPECT_TRUE(batches.LastStats().walked);
     EXPECT_EQ(Batch(PrimitiveShape::Sphere, false).instances.at(0).color, glm::vec4(1, 0.5f, 1, 1));
+}
+
+// Only what the camera can see is uploaded; a still view and an unchanged
+// batch upload nothing, an instance moved within view is copied alone.
+TEST_F(BatchesTest, TheViewHoldsOnlyWhatTheCameraSees) {
+    const glm::mat4 vp = glm::orthoRH_NO(-10.0f, 10.0f, -10.0f, 10.0f, -100.0f, 100.0f);  // x, y in -10..10
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 40; ++i) {
+        rs.push_back(Add("r", PrimitiveShape::Cube, {1, 1, 1, 1}));
+        rs.back()->GetTransform().SetPosition({float(i) - 20.0f + 0.5f, 0, 0});  // -19.5 .. 19.5
+    }
+    batches.Update(e.GetScene());
+    MeshBatch& batch = batches.Batches()[0];
+    BatchView view;
+    view.Update(batch, vp, true);
+    batch.MarkUploaded();
+    EXPECT_TRUE(view.Full());
+    EXPECT_EQ(view.Count(), 22u) << "the 20 inside and the two whose edges reach in";
+
+    view.Update(batch, vp, false);
+    EXPECT_FALSE(view.Full());
+    EXPECT_TRUE(view.Partial().empty());
+
+    rs[20]->GetTransform().SetPosition({3, 2, 0});  // stays in view
+    batches.Update(e.GetScene());
+    view.Update(batch, vp, false);
+    batch.MarkUploaded();
+    EXPECT_FALSE(view.Full());
+    ASSERT_EQ(view.Partial().size(), 1u);
+    EXPECT_EQ(glm::vec3(view.Partial()[0].instance->model[3]), glm::vec3(3, 2, 0));
+
+    rs[21]->GetTransform().SetPosition({50, 0, 0});  // leaves the view
+    batches.Update(e.GetScene());
+    view.Update(batch, vp, false);
+    batch.MarkUploaded();
+    EXPECT_TRUE(view.Full());
+    EXPECT_EQ(view.Count(), 21u);
+
+    view.Update(batch, glm::translate(vp, glm::vec3(-30, 0, 0)), true);  // the view is now x in 20..40
+    EXPECT_TRUE(view.Full());
+    EXPECT_EQ(view.Count(), 1u) << "only the cube at 19.5 reaches in";
 }
 
 TEST(RichText, ColourTagsSplitTheTextAndOtherTagsAreDropped) {
