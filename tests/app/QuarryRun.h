@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,7 @@ inline std::string TempSave(const std::string& name) {
 
 // Runs a shell command line; standard error is kept apart from standard output.
 inline QuarryResult Shell(const std::string& command) {
-    static int runs = 0;
+    static std::atomic<int> runs = 0;  // runs may go in parallel
     const std::string errFile = TempPath("stderr" + std::to_string(runs++), ".txt");
     QuarryResult r;
     FILE* pipe = popen(("{ " + command + " ; } 2>" + errFile).c_str(), "r");
