@@ -4,10 +4,11 @@ docs/PERFORMANCE.md (between its "bench:begin" and "bench:end" markers).
 
     tools/bench_table.py            # build (dev preset), measure, rewrite the table
     tools/bench_table.py --print    # measure and print the table only
-    tools/bench_table.py --no-pin   # do not pin the runs to one core
+    tools/bench_table.py --pin      # pin the runs to one core
 
-The runs are pinned to one core (taskset) when the machine has the tool, so a
-second busy core does not blur the figures. The long saves (one and four hours
+On a quiet machine --pin (taskset to the last core) keeps a second busy core
+from blurring the figures; on a busy one it makes them worse, as the pinned
+run cannot move away from the load. The long saves (one and four hours
 of play, tutorial off) are made first with the game itself, at 30x: fast-forward
 plays the same game as speed 1.
 """
@@ -153,7 +154,7 @@ def measure(pin):
         rows = []
         for label, long in (("fresh game", 0), ("4 h save", 1)):
             for store, file in ((":memory:", 0), ("file", 1)):
-                rows.append((f"Headless, {label}, {store}: game s per wall s, speed 1 / 30×",
+                rows.append((f"Headless, {label}, `{store}` save: game s per wall s, speed 1 / 30×",
                              "≥ 10,000×" if file == 0 else "as `:memory:`",
                              f"{fmt_rate(rate(long, file, 1))} / {fmt_rate(rate(long, file, 30))}"))
         boot = ms("BM_BootToMap")
@@ -191,10 +192,10 @@ def table(rows, pin):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--print", action="store_true", help="print the table; leave the docs alone")
-    parser.add_argument("--no-pin", action="store_true", help="do not pin the runs to one core")
+    parser.add_argument("--pin", action="store_true", help="pin the runs to one core (taskset)")
     parser.add_argument("--no-build", action="store_true", help="use the binaries as they are")
     args = parser.parse_args()
-    pin = not args.no_pin
+    pin = args.pin
     if not args.no_build:
         build()
     text = table(measure(pin), pin)
