@@ -2,6 +2,11 @@
 
 namespace engine {
 
+Preferences::Preferences() {
+    static uint64_t next = 0;
+    instance_ = ++next;
+}
+
 std::optional<PrefValue> Preferences::Read(std::string_view key) {
     if (!HasKey(key)) return std::nullopt;
     // A typed read answers the caller's default for another kind: two different
@@ -22,6 +27,7 @@ const PrefValue* MemoryPreferences::Find(std::string_view key) const {
 }
 
 void MemoryPreferences::Set(std::string_view key, PrefValue value) {
+    ++changes_;
     auto it = values_.find(key);
     if (it != values_.end()) {
         it->second = std::move(value);
@@ -55,6 +61,7 @@ void MemoryPreferences::SetFloat(std::string_view key, float value) {
 void MemoryPreferences::SetString(std::string_view key, std::string_view value) {
     auto it = values_.find(key);
     if (it != values_.end() && std::holds_alternative<std::string>(it->second)) {
+        ++changes_;
         std::get<std::string>(it->second).assign(value);  // reuses the buffer
     } else {
         Set(key, std::string(value));
@@ -64,10 +71,12 @@ bool MemoryPreferences::HasKey(std::string_view key) {
     return Find(key) != nullptr;
 }
 void MemoryPreferences::DeleteKey(std::string_view key) {
+    ++changes_;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }
 void MemoryPreferences::DeleteAll() {
+    ++changes_;
     values_.clear();
 }
 

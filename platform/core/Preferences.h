@@ -10,6 +10,7 @@
 // was running, and never a part of a frame (a purchase's spend without its
 // level, say).
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@ struct StoreInfo {
 
 class Preferences {
 public:
+    Preferences();
     using Value = PrefValue;
 
     virtual ~Preferences() = default;
@@ -62,6 +64,16 @@ public:
     // are kept) and returns the copy's path; empty when the store has no file,
     // or when the copy could not be made (logged as an error).
     virtual std::string Backup() { return {}; }
+
+    // A number that moves on at every change of any entry, for readers that
+    // keep what they read until the store changes (CachedRead); 0 from a
+    // store that does not count, whose readers then always ask it.
+    virtual uint64_t Changes() const { return 0; }
+    // Tells stores apart for such readers (unique in the process).
+    uint64_t Instance() const { return instance_; }
+
+private:
+    uint64_t instance_;
 };
 
 // Text keys looked up by string_view without building a string per lookup.
@@ -91,6 +103,7 @@ public:
     StoreInfo Info() const override { return info_; }
 
     size_t Size() const { return values_.size(); }
+    uint64_t Changes() const override { return changes_; }
     // The stored value of `key`, or nullptr.
     const PrefValue* Find(std::string_view key) const;
     void Set(std::string_view key, PrefValue value);
@@ -102,11 +115,37 @@ public:
 private:
     std::unordered_map<std::string, PrefValue, PrefKeyHash, std::equal_to<>> values_;
     StoreInfo info_;
+    uint64_t changes_ = 1;
 };
 
 // The store the running game uses. Until one is installed it is a process-wide
 // in-memory store, so code and tests never meet a missing store.
 Preferences& Prefs();
 void SetPrefs(Preferences* prefs);  // nullptr restores the in-memory default
+
+// A value read from the running game's store and kept until that store
+// changes: reading it again while nothing was written costs two comparisons,
+// and any write, wherever it comes from, sends the next read to the store
+// (which stays the truth). For values read every frame.
+template <typename T>
+class CachedRead {
+public:
+    template <typename Read>
+    const T& Get(Read&& read) const {
+        const Preferences& p = Prefs();
+        const uint64_t changes = p.Changes();
+        if (changes == 0 || changes != seen_ || p.Instance() != store_) {
+            value_ = read();
+            seen_ = changes;
+            store_ = p.Instance();
+        }
+        return value_;
+    }
+
+private:
+    mutable T value_{};
+    mutable uint64_t seen_ = 0;
+    mutable uint64_t store_ = 0;
+};
 
 }  // namespace engine

@@ -76,6 +76,7 @@ public:
     SqlitePreferences(const SqlitePreferences&) = delete;
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
+    uint64_t Changes() const override { return table_.Changes(); }
     std::optional<PrefValue> Read(std::string_view key) override;
     int GetInt(std::string_view key, int defaultValue = 0) override;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) override;

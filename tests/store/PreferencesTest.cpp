@@ -241,6 +241,44 @@ private:
     std::unique_ptr<SqlitePreferences> inner_;
 };
 
+// A reader that keeps what it read (CachedRead) sees every change, whatever key
+// it was made under and however it was made, sees another store as another
+// store, and asks a store that does not count its changes every time.
+TEST_P(PreferencesTest, KeptReadsSeeEveryChange) {
+    engine::SetPrefs(prefs_.get());
+    prefs_->SetInt("Complete", 1);
+    int reads = 0;
+    engine::CachedRead<int> kept;
+    auto read = [&] {
+        ++reads;
+        return engine::Prefs().GetInt("Complete");
+    };
+    const bool counts = prefs_->Changes() != 0;
+    EXPECT_EQ(kept.Get(read), 1);
+    EXPECT_EQ(kept.Get(read), 1);
+    EXPECT_EQ(reads, counts ? 1 : 2);
+    const std::vector<std::pair<std::function<void()>, int>> changes = {
+        {[&] { prefs_->SetInt("Complete", 0); }, 0},
+        {[&] { prefs_->SetFloat("Other", 2.5f); }, 0},
+        {[&] { prefs_->SetInt("Complete", 3); }, 3},
+        {[&] { prefs_->DeleteKey("Complete"); }, 0},
+        {[&] { prefs_->SetString("Complete", "x"); }, 0},  // another kind reads as the default
+        {[&] { prefs_->SetInt("Complete", 4); }, 4},
+        {[&] { prefs_->DeleteAll(); }, 0},
+    };
+    for (const auto& [change, expected] : changes) {
+        change();
+        const int before = reads;
+        EXPECT_EQ(kept.Get(read), expected);
+        EXPECT_EQ(reads, before + 1);
+    }
+    MemoryPreferences other;
+    other.SetInt("Complete", 7);
+    engine::SetPrefs(&other);
+    EXPECT_EQ(kept.Get(read), 7);
+    engine::SetPrefs(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PreferencesTest,
                          testing::Values(Backend{"Memory",
                                                  [](const std::string&) -> std::unique_ptr<Preferences> {
