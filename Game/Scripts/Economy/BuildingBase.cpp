@@ -46,13 +46,13 @@ int BuildingBase::MaxCount() const {
     return Data ? static_cast<int>(Data->Cubes.size()) : 0;
 }
 bool BuildingBase::IsCompleted() const {
-    return kComplete.Get(Name);
+    return completeRead_.Get([this] { return kComplete.Get(Name); });
 }
 void BuildingBase::SetIsCompleted(bool value) {
     kComplete.Set(Name, value);
 }
 bool BuildingBase::IsCompletedReward() const {
-    return kCompleteReward.Get(Name);
+    return rewardRead_.Get([this] { return kCompleteReward.Get(Name); });
 }
 void BuildingBase::SetIsCompletedReward(bool value) {
     kCompleteReward.Set(Name, value);

@@ -13,6 +13,7 @@
 
 #include "Game/Scripts/Economy/BuildingManager.h"
 #include "Game/Scripts/Economy/RoughBase.h"
+#include "platform/core/Preferences.h"
 
 namespace engine {
 class BoxCollider;
@@ -88,4 +89,8 @@ private:
     void PlayCompleteShow();
     // The highest stored count: MaxCount, or the counters' bound without a layout.
     int IndexBound() const;
+
+    // The stored flags as last read; read again after any change to the store
+    // (the building's tip asks every frame).
+    engine::CachedRead<bool> completeRead_, rewardRead_;
 };

@@ -22,7 +22,7 @@ void BuildingData::SetBuildDateNow() const {
     kBuildDate.Set(Name, engine::WallClock::Now());
 }
 bool BuildingData::InBuilding() const {
-    return kInBuilding.Get(Name);
+    return inBuildingRead_.Get([this] { return kInBuilding.Get(Name); });
 }
 void BuildingData::SetInBuilding(bool value) const {
     kInBuilding.Set(Name, value);

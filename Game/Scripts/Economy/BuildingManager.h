@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Game/Scripts/Frame/StoredKey.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/Services.h"
 
 // One cube of a layout.
@@ -52,6 +53,10 @@ struct BuildingData {
     // value in 0 .. kBuildTime.
     int RemainingTime() const;
     int CurBuildTime() const { return kBuildTime; }
+
+private:
+    // InBuilding as last read; read again after any change to the store.
+    mutable engine::CachedRead<bool> inBuildingRead_;
 };
 
 class BuildingManager {

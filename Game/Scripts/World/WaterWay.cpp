@@ -33,7 +33,7 @@ void WaterWay::Init() {
 }
 
 float WaterWay::WaterWayReward() const {
-    return kReward.Get(ID);
+    return rewardRead_.Get([this] { return kReward.Get(ID); });
 }
 void WaterWay::SetWaterWayReward(float value) {
     kReward.Set(ID, value);

@@ -10,6 +10,7 @@
 #include "Game/Scripts/Frame/StoredKey.h"
 #include "Game/Scripts/World/Gate.h"
 #include "Game/Scripts/World/Water.h"
+#include "platform/core/Preferences.h"
 #include "platform/physics/Colliders.h"
 
 class Area;
@@ -48,4 +49,9 @@ class WaterWay : public SceneComponent_Ex {
     void SetWaterWayReward(float value);
     bool WaterWayIsUnlock() const;
     void SetWaterWayIsUnlock(bool value);
+
+private:
+    // The income as last read; read again after any change to the store (the
+    // waterway's tip asks every frame).
+    engine::CachedRead<float> rewardRead_;
 };
