@@ -8,9 +8,6 @@
 #include "platform/core/Preferences.h"
 
 namespace engine {
-namespace {
-Engine* g_current = nullptr;
-}
 
 // ------------------------------------------------------------------- Time
 
@@ -113,8 +110,8 @@ struct Engine::RoutineEntry {
 // ----------------------------------------------------------------- Engine
 
 Engine::Engine() {
-    if (g_current) Log::Error("a second engine was created while one is running");
-    g_current = this;
+    if (current_) Log::Error("a second engine was created while one is running");
+    current_ = this;
 }
 
 Engine::~Engine() {
@@ -131,16 +128,14 @@ Engine::~Engine() {
     systems_.clear();
     bySlot_.clear();
     Prefs().Commit();  // what the teardown wrote
-    if (g_current == this) g_current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
-Engine& Engine::Current() { return *g_current; }
 
 size_t Engine::NextSystemSlot() {
     static size_t next = 0;
     return next++;
 }
-bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::AddSystem(System* s) {
     systemsCreated_.push_back(s);

@@ -120,8 +120,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The engine game code runs in. Exactly one exists at a time.
-    static Engine& Current();
-    static bool HasCurrent();
+    static Engine& Current() { return *current_; }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     // The time scale is held to [0, kMaxTimeScale]; a scale that is not a
     // number stops time.
@@ -214,6 +214,7 @@ private:
     template <typename Fn>
     void EachSystem(Fn&& fn);
 
+    static inline Engine* current_ = nullptr;
     Scene scene_;
     Clock clock_;
     int targetFrameRate_ = 60;
