@@ -74,7 +74,7 @@ public:
     // Changes tag: the world matrix version moves on at every change of this
     // transform or an ancestor, so caches (renderers, colliders) can tell.
     // Setting a value equal to the current one is not a change.
-    uint64_t Version() const;
+    uint64_t Version() const { return version_; }
     // Moves on whenever any transform anywhere changes: a cheap "did anything
     // move since I last looked" test for spatial caches (physics broad phase).
     static uint64_t GlobalVersion();

@@ -84,7 +84,7 @@ void MeshBatches::Rebuild(const Scene& scene) {
         const uint64_t key = KeyOf(r->GetHandle());
         slots_[key] = Slot{static_cast<uint32_t>(i), static_cast<uint32_t>(batches_[i].instances.size())};
         batches_[i].instances.push_back(inst);
-        sources_[i].push_back({r, r->GetTransform().Version(), key});
+        sources_[i].push_back({r, &r->GetTransform(), r->GetTransform().Version(), key});
     }
     stats_.matricesUpdated = InstanceCount();
 }
@@ -138,7 +138,7 @@ void MeshBatches::Place(MeshRenderer& r, uint64_t key) {
         i = batch.instances.size();
         slots_[key] = Slot{b, static_cast<uint32_t>(i)};
         batch.instances.push_back(inst);
-        sources.push_back({&r, r.GetTransform().Version(), key});
+        sources.push_back({&r, &r.GetTransform(), r.GetTransform().Version(), key});
     } else {
         i = it->second.index;
         batch.instances[i] = inst;
@@ -163,7 +163,7 @@ void MeshBatches::RefreshMoved() {
         auto& sources = sources_[b];
         for (size_t i = 0; i < sources.size(); ++i) {
             Source& s = sources[i];
-            uint64_t v = s.renderer->GetTransform().Version();
+            const uint64_t v = s.transform->Version();
             if (v == s.transformVersion) continue;
             s.transformVersion = v;
             batch.instances[i].model = s.renderer->ShapeMatrix();

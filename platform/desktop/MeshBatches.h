@@ -81,6 +81,7 @@ public:
 private:
     struct Source {
         MeshRenderer* renderer;
+        const Transform* transform;  // the renderer's, looked at every frame something moved
         uint64_t transformVersion;
         uint64_t key;  // the renderer's handle
     };
