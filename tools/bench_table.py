@@ -79,10 +79,13 @@ def benchmarks(pattern, env, pin):
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as f:
         out = f.name
     try:
+        # Three runs of each case; the table takes their median.
         run(pinned([BENCH, f"--benchmark_filter={pattern}", "--benchmark_format=json",
+                    "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
                     f"--benchmark_out={out}"], pin), env=env)
         with open(out) as f:
-            return {b["name"]: b for b in json.load(f)["benchmarks"]}
+            return {b["run_name"]: b for b in json.load(f)["benchmarks"]
+                    if b.get("aggregate_name") == "median"}
     finally:
         os.unlink(out)
 
@@ -178,12 +181,12 @@ def measure(pin):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def table(rows, pin):
+def table(rows, pin, load):
     when = datetime.date.today().isoformat()
     cpu = platform.processor() or platform.machine()
-    lines = [f"Measured {when} on {cpu}, {os.cpu_count()} cores"
+    lines = [f"Measured {when} on {cpu}, {os.cpu_count()} cores, load average {load:.1f} at the start"
              + (", each run pinned to one core" if pin and shutil.which("taskset") else "")
-             + " (`tools/bench_table.py`).", "",
+             + " (`tools/bench_table.py`; benchmarks: the median of three runs).", "",
              "| Figure | Goal | Measured |", "|---|---|---|"]
     lines += [f"| {a} | {b} | {c} |" for a, b, c in rows]
     return "\n".join(lines) + "\n"
@@ -198,7 +201,8 @@ def main():
     pin = args.pin
     if not args.no_build:
         build()
-    text = table(measure(pin), pin)
+    load = os.getloadavg()[0] if hasattr(os, "getloadavg") else 0.0
+    text = table(measure(pin), pin, load)
     if args.print:
         print(text)
         return

@@ -34,9 +34,17 @@ void Block::OnCreate(const std::string& poolName) {
     GetTransform().SetLocalPosition(glm::vec3(0.0f));
 }
 
+uint64_t Block::s_stateChanges = 0;
+
+void Block::SetState(MyBlockData& d, BLOCKSTATE state) {
+    d.State = state;
+    ++s_stateChanges;
+}
+
 void Block::InitData(int id, MyBlockData* data, std::function<void()> action, ::Area* area, int count) {
     (void)count;
     _myBlockData = data;
+    ++s_stateChanges;  // a record bound anew: whatever state it holds
     Data().Index = id;
     AreaSaveAction = std::move(action);
     Area = area;
@@ -47,7 +55,7 @@ void Block::InitData(int id, MyBlockData* data, std::function<void()> action, ::
         return;
     }
     // A block that was only partly dug starts over.
-    if (d.State != BLOCKSTATE::FINISHED) d.State = BLOCKSTATE::LOCK;
+    if (d.State != BLOCKSTATE::FINISHED) SetState(d, BLOCKSTATE::LOCK);
     d.Progress = static_cast<float>(DigCount());
     const int row = area && area->MyAreaData ? area->MyAreaData->index - 1 : -1;
     const AreaData* table = row >= 0 ? GameEntry::Data()->GetAreaDataAt(static_cast<size_t>(row)) : nullptr;
@@ -109,7 +117,7 @@ void Block::Working() {
     MyBlockData& d = Data();
     if (d.Progress <= 0) {
         d.Progress = 0;
-        d.State = BLOCKSTATE::FINISHED;
+        SetState(d, BLOCKSTATE::FINISHED);
         if (AreaSaveAction) AreaSaveAction();
         RefreshState();
         GameEntry::Event()->Send(EventID::AreaRefresh);
@@ -142,13 +150,13 @@ void Block::Working() {
 void Block::ChangeBlockStateRefreshState() {
     MyBlockData& d = Data();
     if (d.Progress <= 0) {
-        d.State = BLOCKSTATE::FINISHED;
+        SetState(d, BLOCKSTATE::FINISHED);
         if (BlockManager* bm = GameEntry::Block()) {
             bm->CheckAreaFinished();
             bm->CheckAreaClear();
         }
     } else {
-        d.State = BLOCKSTATE::WORKING;
+        SetState(d, BLOCKSTATE::WORKING);
     }
     if (AreaSaveAction) AreaSaveAction();
     RefreshState();
@@ -164,7 +172,7 @@ void Block::ClearWorking() {
     MyBlockData& d = Data();
     d.Progress = 0;
     d.Capacity = 0;
-    d.State = BLOCKSTATE::FINISHED;
+    SetState(d, BLOCKSTATE::FINISHED);
     if (AreaSaveAction) AreaSaveAction();
     RefreshState();
     GameEntry::Event()->Send(EventID::AreaRefresh);

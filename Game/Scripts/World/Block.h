@@ -61,6 +61,9 @@ class Block : public PoolObj {
     void ClearWorking();
     void PlayVFX(int a);
     bool CheckState_Lock() const;
+    // Moves on whenever a block's record is bound or its state set, for
+    // searches that keep their answer until a state changes.
+    static uint64_t StateChanges() { return s_stateChanges; }
     bool CheckState_Finished() const;
     std::string_view GetBlockProgress() const;
 
@@ -69,5 +72,7 @@ class Block : public PoolObj {
     const MyBlockData& Data() const { return _myBlockData ? *_myBlockData : m_Unbound; }
 
 private:
+    static void SetState(MyBlockData& d, BLOCKSTATE state);
+    static uint64_t s_stateChanges;
     MyBlockData m_Unbound;
 };

@@ -15,6 +15,7 @@
 #include "platform/bt/BehaviorTree.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 
 int BlockManager::CurHireArea() const {
     return kHireArea.Get();
@@ -113,13 +114,27 @@ void BlockManager::DoEvent(EventID eventID, const EventArgs& param) {
 }
 
 Block* BlockManager::GetCanDrillBlock() const {
+    DrillSearch& last = drillSearch_;
+    const engine::Preferences& store = engine::Prefs();
+    if (last.states == Block::StateChanges() && last.changes == store.Changes() && store.Changes() != 0 &&
+        last.store == store.Instance() && last.areas == Areas.size()) {
+        Block* b = last.block.Get();
+        if (!b || b->CheckState_Lock()) return b;
+    }
+    Block* found = nullptr;
     for (const auto& a : Areas) {
         Area* area = a.Get();
         if (!area) continue;
-        for (const auto& b : area->blocks)
-            if (Block* block = b.Get(); block && block->CheckState_Lock()) return block;
+        for (const auto& b : area->blocks) {
+            if (Block* block = b.Get(); block && block->CheckState_Lock()) {
+                found = block;
+                break;
+            }
+        }
+        if (found) break;
     }
-    return nullptr;
+    last = {Block::StateChanges(), store.Changes(), store.Instance(), Areas.size(), engine::Ref<Block>(found)};
+    return found;
 }
 
 Area* BlockManager::GetNeedClearArea() const {

@@ -89,6 +89,17 @@ class BlockManager : public SceneComponent_Ex {
     int FinishedBlockCount() const;
 
 private:
+    // The last answer of GetCanDrillBlock and what it was given under: the
+    // drill truck asks every frame, and once the map is dug out it would walk
+    // every block each time. Any block state set or record bound, any change to
+    // the store, or a change of the area list asks again.
+    struct DrillSearch {
+        uint64_t states = UINT64_MAX, changes = 0, store = 0;
+        size_t areas = 0;
+        engine::Ref<Block> block;
+    };
+    mutable DrillSearch drillSearch_;
+
     void AfterOneSecond();
     void AfterTwoSeconds();
     void PlaceArmAt(BlockHeap* heap);
