@@ -8,7 +8,7 @@
 
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
-#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -23,13 +23,13 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 // Boots a session and steps it until the map is built; false if it never is.
 bool BootToMap(GameSession& session) {
     session.Boot();
-    return session.RunUntil([] { return GameEntry::Map && GameEntry::Map->InitFinished; }, 10.0);
+    return session.RunUntil([] { return GameEntry::Map() && GameEntry::Map()->InitFinished; }, 10.0);
 }
 
 void Setup() {
     engine::Log::SetConsole(false);
     engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
-    MotionEffectManager::ForceGuidesOff(true);
+    GuideManager::ForceGuidesOff(true);
 }
 
 void BM_BootToMap(benchmark::State& state) {
@@ -46,7 +46,7 @@ void BM_BootToMap(benchmark::State& state) {
         }
         session.reset();
     }
-    MotionEffectManager::ForceGuidesOff(false);
+    GuideManager::ForceGuidesOff(false);
 }
 BENCHMARK(BM_BootToMap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -63,7 +63,7 @@ void BM_Teardown(benchmark::State& state) {
         session.reset();
         state.SetIterationTime(Since(start));
     }
-    MotionEffectManager::ForceGuidesOff(false);
+    GuideManager::ForceGuidesOff(false);
 }
 BENCHMARK(BM_Teardown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

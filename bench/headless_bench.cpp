@@ -16,7 +16,7 @@
 
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
-#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -76,7 +76,7 @@ std::unique_ptr<engine::Preferences> OpenStore(Save save, Store store, const Scr
 void BM_Headless(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
-    MotionEffectManager::ForceGuidesOff(true);
+    GuideManager::ForceGuidesOff(true);
     const Save save = state.range(0) ? Save::Long : Save::Fresh;
     const Store store = state.range(1) ? Store::File : Store::Memory;
     const double speed = static_cast<double>(state.range(2));
@@ -92,7 +92,7 @@ void BM_Headless(benchmark::State& state) {
         }
         GameSession session(*prefs);
         session.Boot();
-        if (!session.RunUntil([] { return GameEntry::Map && GameEntry::Map->InitFinished; }, 10.0)) {
+        if (!session.RunUntil([] { return GameEntry::Map() && GameEntry::Map()->InitFinished; }, 10.0)) {
             state.SkipWithError("the map was not built");
             break;
         }
@@ -104,7 +104,7 @@ void BM_Headless(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated += e.GetClock().time - start;
     }
-    MotionEffectManager::ForceGuidesOff(false);
+    GuideManager::ForceGuidesOff(false);
     if (wall > 0) state.counters["game_s_per_wall_s"] = simulated / wall;
     state.SetLabel(std::string(save == Save::Long ? "4 h save" : "fresh") + ", " +
                    (store == Store::File ? "file" : ":memory:") + ", speed " + std::to_string(state.range(2)));

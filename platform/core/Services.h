@@ -56,14 +56,15 @@ public:
     template <typename T>
     T* Assign() {
         T* t = Get<T>();
-        entries_[typeid(T)].assigned = true;
+        entries_[Slot<T>()].assigned = true;  // Get made the entry
         return t;
     }
     // The service once it has been assigned and while it lives; none otherwise.
     template <typename T>
     T* Assigned() {
-        auto it = entries_.find(typeid(T));
-        return it == entries_.end() || !it->second.assigned ? nullptr : static_cast<T*>(it->second.resolve());
+        const size_t slot = Slot<T>();
+        if (slot >= entries_.size() || !entries_[slot].assigned) return nullptr;
+        return static_cast<T*>(entries_[slot].resolve());
     }
 
     // Creation order, for start-up tests and reports.
