@@ -552,3 +552,26 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
 }
 
 }  // namespace engine
+
+#if defined(__SANITIZE_ADDRESS__)
+// Address-sanitizer builds only; every program that opens a window links this file.
+//
+// The GL driver and the compiler library it brings are loaded at run time, so the
+// C library keeps their thread-local variables in blocks it mallocs on each
+// thread's first use. This toolchain's sanitizer runtime intercepts
+// __tls_get_addr to record those blocks, and when one happens to start 16 bytes
+// into a page it reads the heap chunk header in front of it as the block header
+// of an old C library (< 2.25). The leak checker then scans that made-up range at
+// exit and its stop-the-world tracer dies ("Tracer caught signal 11 ...
+// LeakSanitizer has encountered a fatal error") after every test has passed.
+// Whether a run hits it depends only on the heap's layout: the driver's thread
+// count, the length of argv[0], the environment.
+//
+// Without the interception the leak check loses nothing: the blocks are ordinary
+// heap blocks reachable from the thread's vector of TLS blocks, which the checker
+// scans with the thread's static TLS, so pointers kept in thread-locals still
+// count and real leaks are still reported.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
