@@ -16,11 +16,11 @@
 #include "platform/core/Services.h"
 
 // Remembers the events sent on the bus, in order.
-struct EventRecorder {
+struct EventLog {
     std::vector<EventID> seen;
     void On(int id, const EventArgs&) { seen.push_back(static_cast<EventID>(id)); }
     void Listen(EventID id) {
-        engine::GetService<EventManager>()->Register(id, EventHandler::Of<&EventRecorder::On>(this));
+        engine::GetService<EventManager>()->Register(id, EventHandler::Of<&EventLog::On>(this));
     }
     size_t Count(EventID id) const {
         size_t n = 0;

@@ -142,7 +142,7 @@ TEST_F(LocalizationTest, TheLanguageIsTheStoredChoiceElseTheDevices) {
 
 TEST_F(LocalizationTest, ChangeLanguageStoresAndAnnounces) {
     LocalizationManager* loc = Service<LocalizationManager>();
-    EventRecorder events;
+    EventLog events;
     events.Listen(EventID::LanguageChanged);
     loc->ChangeLanguage(LanguageID::French);
     EXPECT_EQ(loc->curLanguage, LanguageID::French);

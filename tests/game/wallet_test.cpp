@@ -42,7 +42,7 @@ protected:
     }
     std::optional<TempContent> content;
     DataManager* data = nullptr;
-    EventRecorder events;
+    EventLog events;
 };
 
 TEST_F(WalletTest, FreshGameDefaults) {
