@@ -7,9 +7,12 @@ exec >&2
 pkgs=(build-essential cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev
       libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev
       libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
-      libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri)
-# The last line is what SDL's offscreen video driver needs to draw without a
+      libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
+      clang-format python3)
+# The third line is what SDL's offscreen video driver needs to draw without a
 # display or a GPU: EGL, Mesa's EGL vendor and its software (llvmpipe) driver.
+# The last is for scripts/test's checks: the formatting of the sources and the
+# generators under tools/.
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
