@@ -5,7 +5,6 @@
 // benchmark table's script makes one: four hours of play); without it those
 // cases are skipped.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -43,7 +42,8 @@ struct Scratch {
     }
 };
 
-std::unique_ptr<engine::Preferences> OpenStore(Save save, Store store, const Scratch& scratch, std::string& error) {
+std::unique_ptr<engine::Preferences> OpenStore(Save save, Store store, const Scratch& scratch,
+                                               std::string& error) {
     const char* longSave = std::getenv("QUARRY_BENCH_SAVE");
     if (save == Save::Long && (!longSave || !fs::exists(longSave))) {
         error = "QUARRY_BENCH_SAVE names no save";
@@ -53,9 +53,12 @@ std::unique_ptr<engine::Preferences> OpenStore(Save save, Store store, const Scr
         auto memory = std::make_unique<engine::MemoryPreferences>();
         if (save == Save::Long) {
             for (const auto& e : engine::SqlitePreferences::ReadAll(longSave)) {
-                if (auto* i = std::get_if<int>(&e.value)) memory->SetInt(e.key, *i);
-                else if (auto* f = std::get_if<float>(&e.value)) memory->SetFloat(e.key, *f);
-                else memory->SetString(e.key, std::get<std::string>(e.value));
+                if (auto* i = std::get_if<int>(&e.value))
+                    memory->SetInt(e.key, *i);
+                else if (auto* f = std::get_if<float>(&e.value))
+                    memory->SetFloat(e.key, *f);
+                else
+                    memory->SetString(e.key, std::get<std::string>(e.value));
             }
         }
         return memory;
@@ -107,7 +110,8 @@ void BM_Headless(benchmark::State& state) {
     GuideManager::ForceGuidesOff(false);
     if (wall > 0) state.counters["game_s_per_wall_s"] = simulated / wall;
     state.SetLabel(std::string(save == Save::Long ? "4 h save" : "fresh") + ", " +
-                   (store == Store::File ? "file" : ":memory:") + ", speed " + std::to_string(state.range(2)));
+                   (store == Store::File ? "file" : ":memory:") + ", speed " +
+                   std::to_string(state.range(2)));
 }
 BENCHMARK(BM_Headless)
     ->ArgNames({"long", "file", "speed", "seconds"})

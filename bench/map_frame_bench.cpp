@@ -11,10 +11,10 @@
 
 #include <cstdlib>
 
-#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"

@@ -138,12 +138,18 @@ std::string Parse(int argc, char** argv, Options& o) {
             (void)name;
             return argv[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--fresh") o.fresh = true;
-        else if (a == "--skip-tutorial") o.skipTutorial = true;
-        else if (a == "--validate") o.validate = true;
-        else if (a == "--verbose") o.verbose = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--fresh")
+            o.fresh = true;
+        else if (a == "--skip-tutorial")
+            o.skipTutorial = true;
+        else if (a == "--validate")
+            o.validate = true;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--seconds") {
             const char* v = value(a.c_str());
             double d;
@@ -180,15 +186,19 @@ std::string Parse(int argc, char** argv, Options& o) {
         } else if (a == "--size") {
             const char* v = value(a.c_str());
             char x = 0, extra = 0;
-            if (!v || std::sscanf(v, "%d%c%d%c", &o.width, &x, &o.height, &extra) != 3 || (x != 'x' && x != 'X') ||
-                o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
+            if (!v || std::sscanf(v, "%d%c%d%c", &o.width, &x, &o.height, &extra) != 3 ||
+                (x != 'x' && x != 'X') || o.width < 16 || o.height < 16 || o.width > 16384 ||
+                o.height > 16384)
                 return a + " needs a size like 540x960";
         } else if (a == "--save" || a == "--report" || a == "--content") {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a value";
-            if (a == "--save") o.save = v;
-            else if (a == "--report") o.report = v;
-            else o.content = v;
+            if (a == "--save")
+                o.save = v;
+            else if (a == "--report")
+                o.report = v;
+            else
+                o.content = v;
         } else {
             return "unknown option " + a;
         }
@@ -206,7 +216,9 @@ std::string Parse(int argc, char** argv, Options& o) {
 }
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 // Standard output's buffered text reached its file; false (with errno) when
 // some write failed on the way (a full disk, a closed pipe).
@@ -327,7 +339,8 @@ int main(int argc, char** argv) {
         return FlushStdout() ? 0 : 1;
     }
     engine::Log::SetConsole(true, o.verbose);
-    if (!o.content.empty()) engine::DataFolder::SetRoot(o.content);
+    if (!o.content.empty())
+        engine::DataFolder::SetRoot(o.content);
     else if (!EnvSet("QUARRY_CONTENT"))
         engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
     // Without its folder nothing of the game can load: one line says so,
@@ -350,9 +363,11 @@ int main(int argc, char** argv) {
         return problems.empty() ? 0 : 1;
     }
 
-    const bool window = !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());
+    const bool window =
+        !o.headless && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || !o.screenshot.empty());
     if (!o.headless && !window)
-        std::fprintf(stderr, "quarry: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
+        std::fprintf(stderr,
+                     "quarry: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
 #if !defined(QUARRY_HAVE_DESKTOP) && defined(QUARRY_WINDOW_PROGRAM)
     // Before the save is opened: the window program opens it itself.
     if (window) {
@@ -400,7 +415,8 @@ int main(int argc, char** argv) {
         if (o.zoom) desktop.zoom = static_cast<float>(*o.zoom);
         desktop.framesReport = o.framesReport;
         if (ConfigManager* config = GameEntry::Config())
-            if (const TestConfig* test = config->GetConfig<TestConfig>()) desktop.showFrameTime = test->ShowFPS;
+            if (const TestConfig* test = config->GetConfig<TestConfig>())
+                desktop.showFrameTime = test->ShowFPS;
         desktop.failure = [&session] { return session.Failure(); };
         status = engine::RunDesktop(session.GetEngine(), desktop);
         if (status == 0 && !o.screenshot.empty())

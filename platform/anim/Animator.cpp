@@ -468,9 +468,17 @@ void AnimationSystem::Erase(std::vector<T*>& list, size_t& holes, T* item) {
     ++holes;
 }
 
-void AnimationSystem::Add(Animator* a) { Insert(animators_, a); }
-void AnimationSystem::Remove(Animator* a) { Erase(animators_, animatorHoles_, a); }
-void AnimationSystem::Add(ParticleEffect* p) { Insert(effects_, p); }
-void AnimationSystem::Remove(ParticleEffect* p) { Erase(effects_, effectHoles_, p); }
+void AnimationSystem::Add(Animator* a) {
+    Insert(animators_, a);
+}
+void AnimationSystem::Remove(Animator* a) {
+    Erase(animators_, animatorHoles_, a);
+}
+void AnimationSystem::Add(ParticleEffect* p) {
+    Insert(effects_, p);
+}
+void AnimationSystem::Remove(ParticleEffect* p) {
+    Erase(effects_, effectHoles_, p);
+}
 
 }  // namespace engine

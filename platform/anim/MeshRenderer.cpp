@@ -138,7 +138,8 @@ bool MeshRenderer::ChangesSince(uint64_t first, std::vector<Handle>& out) {
     // The journal holds changes g_journalBase .. g_journalBase + size - 1 and
     // must reach back to `first` and up to the latest.
     if (first < g_journalBase || g_journalBase + g_journal.size() != g_rendererChanges) return false;
-    out.insert(out.end(), g_journal.begin() + static_cast<std::ptrdiff_t>(first - g_journalBase), g_journal.end());
+    out.insert(out.end(), g_journal.begin() + static_cast<std::ptrdiff_t>(first - g_journalBase),
+               g_journal.end());
     return true;
 }
 

@@ -27,7 +27,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Enum.h"

@@ -73,14 +73,18 @@ private:
 
 // ------------------------------------------------------- ComponentRegistry
 
-void ComponentRegistry::Add(std::string name, Factory factory) { Factories()[std::move(name)] = std::move(factory); }
+void ComponentRegistry::Add(std::string name, Factory factory) {
+    Factories()[std::move(name)] = std::move(factory);
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto it = Factories().find(std::string(name));
     return it == Factories().end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view name) { return Factories().count(std::string(name)) > 0; }
+bool ComponentRegistry::Has(std::string_view name) {
+    return Factories().count(std::string(name)) > 0;
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
@@ -125,9 +129,15 @@ void Assets::LoadAsync(std::string_view name, std::function<void(bool, AssetPtr)
     Engine::Current().Get<AsyncLoads>().Add({std::string(name), Cache().asyncFrames, std::move(done)});
 }
 
-void Assets::SetAsyncFrames(int frames) { Cache().asyncFrames = frames < 1 ? 1 : frames; }
-int Assets::AsyncFrames() { return Cache().asyncFrames; }
-void Assets::ClearCache() { Cache().byName.clear(); }
+void Assets::SetAsyncFrames(int frames) {
+    Cache().asyncFrames = frames < 1 ? 1 : frames;
+}
+int Assets::AsyncFrames() {
+    return Cache().asyncFrames;
+}
+void Assets::ClearCache() {
+    Cache().byName.clear();
+}
 
 namespace {
 
@@ -150,10 +160,10 @@ struct PrefabTemplate {
         int enabled = -1;  // -1: as the component starts; else 0 or 1
     };
     struct Node {
-        bool valid = true;           // a scene node must be an object
-        std::string prefab;          // an instance of this prefab (when not empty)
+        bool valid = true;   // a scene node must be an object
+        std::string prefab;  // an instance of this prefab (when not empty)
         bool instance = false;
-        std::string name;            // the object's name when created
+        std::string name;  // the object's name when created
         std::vector<Component> components;
         std::vector<Node> children;
         // Applied after the node is built (also over a nested prefab's values).
@@ -204,7 +214,8 @@ void Compile(const nlohmann::json& node, PrefabTemplate::Node& out, const std::s
                 c.context = Cat(where, ":", out.name, ":", c.type);
                 c.fields = &cj;
                 if (cj.is_object())
-                    if (auto e = cj.find("enabled"); e != cj.end() && e->is_boolean()) c.enabled = e->get<bool>();
+                    if (auto e = cj.find("enabled"); e != cj.end() && e->is_boolean())
+                        c.enabled = e->get<bool>();
                 out.components.push_back(std::move(c));
             }
         }
@@ -292,8 +303,9 @@ GameObject* BuildNode(const PrefabTemplate::Node& node, GameObject* parent, Buil
                 });
             }
         }
-        if (!g) g = parent ? parent->GetScene().CreateObject("Missing", parent)
-                           : Engine::Current().GetScene().CreateObject("Missing");
+        if (!g)
+            g = parent ? parent->GetScene().CreateObject("Missing", parent)
+                       : Engine::Current().GetScene().CreateObject("Missing");
         g->SetBuilding(true);
     } else {
         Scene& scene = parent ? parent->GetScene() : Engine::Current().GetScene();
@@ -329,7 +341,8 @@ GameObject* Build(const PrefabTemplate& t, GameObject* parent) {
 
 }  // namespace
 
-GameObject* Assets::InstantiateJson(const nlohmann::json& tree, GameObject* parent, std::string_view context) {
+GameObject* Assets::InstantiateJson(const nlohmann::json& tree, GameObject* parent,
+                                    std::string_view context) {
     return Build(*CompileTree(tree, std::string(context)), parent);
 }
 
@@ -411,7 +424,9 @@ glm::vec4 Fields::ParseColor(const std::string& text, glm::vec4 fallback) {
 
 // --------------------------------------------------------------- ResLoader
 
-std::shared_ptr<ResLoader> ResLoader::Allocate() { return std::make_shared<ResLoader>(); }
+std::shared_ptr<ResLoader> ResLoader::Allocate() {
+    return std::make_shared<ResLoader>();
+}
 
 void ResLoader::Recycle() {
     queue_.clear();
@@ -435,6 +450,8 @@ void ResLoader::LoadAsync() {
     }
 }
 
-AssetPtr ResLoader::LoadSync(std::string_view name) { return Assets::Load(name); }
+AssetPtr ResLoader::LoadSync(std::string_view name) {
+    return Assets::Load(name);
+}
 
 }  // namespace engine

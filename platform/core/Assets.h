@@ -16,12 +16,11 @@
 //                               // its own name, transform, layer and active override it
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -71,7 +70,8 @@ public:
     static GameObject* Instantiate(const Asset& prefab, GameObject* parent = nullptr);
     static GameObject* Instantiate(std::string_view prefabName, GameObject* parent = nullptr);
     // Builds from a JSON tree directly (tests, generated content).
-    static GameObject* InstantiateJson(const nlohmann::json& tree, GameObject* parent, std::string_view context);
+    static GameObject* InstantiateJson(const nlohmann::json& tree, GameObject* parent,
+                                       std::string_view context);
     // Writes an object's tree back out in the prefab format.
     static nlohmann::json Serialize(const GameObject& root);
 };

@@ -57,12 +57,16 @@ AudioService& Audio() {
     static RecordingAudio fallback;
     return CurrentAudio() ? *CurrentAudio() : fallback;
 }
-void SetAudio(AudioService* audio) { CurrentAudio() = audio; }
+void SetAudio(AudioService* audio) {
+    CurrentAudio() = audio;
+}
 
 Device& GetDevice() {
     static HeadlessDevice fallback;
     return CurrentDevice() ? *CurrentDevice() : fallback;
 }
-void SetDevice(Device* device) { CurrentDevice() = device; }
+void SetDevice(Device* device) {
+    CurrentDevice() = device;
+}
 
 }  // namespace engine

@@ -35,7 +35,10 @@ public:
         bool loop = false;
     };
     void PlayMusic(std::string_view clip, bool loop, Callback onBegan = {}, Callback onEnd = {}) override;
-    void StopMusic() override { calls.push_back({"stopMusic", music, false}); music.clear(); }
+    void StopMusic() override {
+        calls.push_back({"stopMusic", music, false});
+        music.clear();
+    }
     void PauseMusic() override { calls.push_back({"pauseMusic", music, false}); }
     void ResumeMusic() override { calls.push_back({"resumeMusic", music, false}); }
     int PlaySound(std::string_view clip, bool loop, std::function<void(int)> onEnd = {}) override;

@@ -39,8 +39,12 @@ std::optional<fs::path> Resolve(std::string_view relative) {
 
 }  // namespace
 
-void DataFolder::SetRoot(std::string root) { RootRef() = std::move(root); }
-const std::string& DataFolder::Root() { return RootRef(); }
+void DataFolder::SetRoot(std::string root) {
+    RootRef() = std::move(root);
+}
+const std::string& DataFolder::Root() {
+    return RootRef();
+}
 
 std::optional<std::string> DataFolder::ReadText(std::string_view relativePath) {
     auto path = Resolve(relativePath);

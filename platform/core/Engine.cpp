@@ -11,14 +11,30 @@ namespace engine {
 
 // ------------------------------------------------------------------- Time
 
-double Time::Now() { return Engine::Current().GetClock().time; }
-double Time::Delta() { return Engine::Current().GetClock().deltaTime; }
-double Time::Unscaled() { return Engine::Current().GetClock().unscaledTime; }
-double Time::UnscaledDelta() { return Engine::Current().GetClock().unscaledDeltaTime; }
-double Time::FixedDelta() { return Engine::Current().GetClock().fixedDeltaTime; }
-double Time::Scale() { return Engine::Current().GetClock().timeScale; }
-void Time::SetScale(double scale) { Engine::Current().SetTimeScale(scale); }
-int64_t Time::Frame() { return Engine::Current().GetClock().frameCount; }
+double Time::Now() {
+    return Engine::Current().GetClock().time;
+}
+double Time::Delta() {
+    return Engine::Current().GetClock().deltaTime;
+}
+double Time::Unscaled() {
+    return Engine::Current().GetClock().unscaledTime;
+}
+double Time::UnscaledDelta() {
+    return Engine::Current().GetClock().unscaledDeltaTime;
+}
+double Time::FixedDelta() {
+    return Engine::Current().GetClock().fixedDeltaTime;
+}
+double Time::Scale() {
+    return Engine::Current().GetClock().timeScale;
+}
+void Time::SetScale(double scale) {
+    Engine::Current().SetTimeScale(scale);
+}
+int64_t Time::Frame() {
+    return Engine::Current().GetClock().frameCount;
+}
 
 // ------------------------------------------------------------- UpdateList
 
@@ -131,7 +147,6 @@ Engine::~Engine() {
     if (current_ == this) current_ = nullptr;
 }
 
-
 size_t Engine::NextSystemSlot() {
     static size_t next = 0;
     return next++;
@@ -174,7 +189,9 @@ void Engine::OnComponentDisabled(Component* c) {
     lateUpdate_.Remove(c);
 }
 
-void Engine::RequestStart(Component* c) { pendingStarts_.emplace_back(c); }
+void Engine::RequestStart(Component* c) {
+    pendingStarts_.emplace_back(c);
+}
 
 void Engine::RunStarts() {
     // Starts may create components whose Start must also run before their
@@ -339,12 +356,24 @@ void Engine::StepRoutine(RoutineEntry& e) {
     auto& p = leaf.promise();
     bool ready = false;
     switch (p.wait) {
-        case WaitKind::None: ready = true; break;
-        case WaitKind::NextFrame: ready = clock_.frameCount > p.suspendFrame; break;
-        case WaitKind::GameTime: ready = clock_.time + 1e-9 >= p.wakeAt; break;
-        case WaitKind::RealTime: ready = clock_.unscaledTime + 1e-9 >= p.wakeAt; break;
-        case WaitKind::Until: ready = clock_.frameCount > p.suspendFrame && (!p.until || p.until()); break;
-        case WaitKind::FixedUpdate: ready = false; break;
+        case WaitKind::None:
+            ready = true;
+            break;
+        case WaitKind::NextFrame:
+            ready = clock_.frameCount > p.suspendFrame;
+            break;
+        case WaitKind::GameTime:
+            ready = clock_.time + 1e-9 >= p.wakeAt;
+            break;
+        case WaitKind::RealTime:
+            ready = clock_.unscaledTime + 1e-9 >= p.wakeAt;
+            break;
+        case WaitKind::Until:
+            ready = clock_.frameCount > p.suspendFrame && (!p.until || p.until());
+            break;
+        case WaitKind::FixedUpdate:
+            ready = false;
+            break;
     }
     if (!ready || e.dead) return;
     p.wait = WaitKind::None;
@@ -392,7 +421,9 @@ uint64_t Engine::Delay(double seconds, std::function<void()> fn, Ref<Object> own
     return id;
 }
 
-void Engine::CancelDelay(uint64_t id) { timerCalls_.erase(id); }
+void Engine::CancelDelay(uint64_t id) {
+    timerCalls_.erase(id);
+}
 
 void Engine::RunTimers(std::priority_queue<Timer, std::vector<Timer>, std::greater<>>& queue, double now) {
     while (!queue.empty() && queue.top().due <= now + 1e-9) {
@@ -408,4 +439,3 @@ void Engine::RunTimers(std::priority_queue<Timer, std::vector<Timer>, std::great
 }
 
 }  // namespace engine
-

@@ -33,11 +33,11 @@
 namespace engine {
 
 struct Clock {
-    double time = 0.0;               // game time, scaled
-    double deltaTime = 0.0;          // this frame's game delta (fixed delta inside a fixed step)
-    double unscaledTime = 0.0;       // real time since start
+    double time = 0.0;          // game time, scaled
+    double deltaTime = 0.0;     // this frame's game delta (fixed delta inside a fixed step)
+    double unscaledTime = 0.0;  // real time since start
     double unscaledDeltaTime = 0.0;
-    double fixedTime = 0.0;          // game time of the last fixed step
+    double fixedTime = 0.0;  // game time of the last fixed step
     double fixedDeltaTime = 0.02;
     double timeScale = 1.0;
     double maximumDeltaTime = 1.0 / 3.0;
@@ -47,9 +47,9 @@ struct Clock {
 
 // Static reads of the running engine's clock, for game code.
 struct Time {
-    static double Now();           // game time
-    static double Delta();         // game delta of this frame
-    static double Unscaled();      // real time
+    static double Now();       // game time
+    static double Delta();     // game delta of this frame
+    static double Unscaled();  // real time
     static double UnscaledDelta();
     static double FixedDelta();
     static double Scale();
@@ -239,7 +239,7 @@ private:
     std::vector<System*> systemOrder_;     // run order (see SystemOrder)
     std::vector<System*> systemsCreated_;  // creation order, for tear-down
     size_t systemCursor_ = SIZE_MAX;       // the system running now, during a phase
-    std::vector<System*> bySlot_;  // by SystemSlot, for Get and Find
+    std::vector<System*> bySlot_;          // by SystemSlot, for Get and Find
 };
 
 }  // namespace engine

@@ -17,14 +17,14 @@
 #define ENGINE_ENUM_MEMBER_(name, value) name = value,
 #define ENGINE_ENUM_PAIR_(name, value) {name, #name},
 
-#define ENGINE_ENUM(E, U, LIST)                                                       \
-    enum class E : U { LIST(ENGINE_ENUM_MEMBER_) };                                   \
-    struct E##_EnumMeta {                                                             \
-        using enum E;                                                                 \
+#define ENGINE_ENUM(E, U, LIST)                                                                \
+    enum class E : U { LIST(ENGINE_ENUM_MEMBER_) };                                            \
+    struct E##_EnumMeta {                                                                      \
+        using enum E;                                                                          \
         static constexpr std::pair<E, std::string_view> entries[] = {LIST(ENGINE_ENUM_PAIR_)}; \
-    };                                                                                \
-    constexpr std::span<const std::pair<E, std::string_view>> EngineEnumEntries(E) {  \
-        return E##_EnumMeta::entries;                                                 \
+    };                                                                                         \
+    constexpr std::span<const std::pair<E, std::string_view>> EngineEnumEntries(E) {           \
+        return E##_EnumMeta::entries;                                                          \
     }
 
 namespace engine {

@@ -14,13 +14,12 @@
 // the root itself, "Body/Wheel1" a descendant); they are resolved after the
 // whole tree is built, so they may point forwards.
 #include <functional>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Enum.h"
 #include "platform/core/Log.h"
@@ -114,8 +113,10 @@ private:
                 value = static_cast<T>(j.get<std::underlying_type_t<T>>());
             } else if constexpr (requires { EngineEnumEntries(T{}); }) {
                 if (j.is_string()) {
-                    if (auto v = EnumParse<T>(j.get<std::string>())) value = *v;
-                    else Bad(name, "a member name");
+                    if (auto v = EnumParse<T>(j.get<std::string>()))
+                        value = *v;
+                    else
+                        Bad(name, "a member name");
                 } else {
                     Bad(name, "a number or a member name");
                 }
@@ -125,8 +126,8 @@ private:
         } else if constexpr (std::is_same_v<T, glm::vec4>) {
             if (j.is_string()) {
                 value = ParseColor(j.get<std::string>(), value);
-            } else if (j.is_array() && j.size() >= 3 && j[0].is_number() && j[1].is_number() && j[2].is_number() &&
-                       (j.size() == 3 || j[3].is_number())) {
+            } else if (j.is_array() && j.size() >= 3 && j[0].is_number() && j[1].is_number() &&
+                       j[2].is_number() && (j.size() == 3 || j[3].is_number())) {
                 value = glm::vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
                                   j.size() > 3 ? j[3].get<float>() : 1.0f);
             } else {
@@ -146,15 +147,22 @@ private:
                 value.push_back(std::move(element));
             }
         } else if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) value = j.get<bool>();
-            else if (j.is_number()) value = j.get<double>() != 0;
-            else Bad(name, "true or false");
+            if (j.is_boolean())
+                value = j.get<bool>();
+            else if (j.is_number())
+                value = j.get<double>() != 0;
+            else
+                Bad(name, "true or false");
         } else if constexpr (std::is_arithmetic_v<T>) {
-            if (j.is_number()) value = j.get<T>();
-            else Bad(name, "a number");
+            if (j.is_number())
+                value = j.get<T>();
+            else
+                Bad(name, "a number");
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (j.is_string()) value = j.get<std::string>();
-            else Bad(name, "a text");
+            if (j.is_string())
+                value = j.get<std::string>();
+            else
+                Bad(name, "a text");
         } else if constexpr (requires(T & t, Fields & f) { t.Reflect(f); }) {
             // A record that lists its own fields: read them from the member's object.
             if (!j.is_object()) return Bad(name, "an object");
@@ -209,8 +217,10 @@ private:
     std::string PathOf(const C* target) {
         if (!target || !root_) return {};
         const GameObject* g;
-        if constexpr (std::is_same_v<C, GameObject>) g = target;
-        else g = &target->GetGameObject();
+        if constexpr (std::is_same_v<C, GameObject>)
+            g = target;
+        else
+            g = &target->GetGameObject();
         bool ok = false;
         std::string p = RelativePath(*root_, *g, ok);
         return ok ? p : std::string{};

@@ -4,12 +4,22 @@
 
 namespace engine {
 
-Input& Input::Get() { return Engine::Current().Get<Input>(); }
+Input& Input::Get() {
+    return Engine::Current().Get<Input>();
+}
 
-void Input::InjectPointerDown(glm::vec2 p) { queue_.push_back({Event::Down, p}); }
-void Input::InjectPointerUp(glm::vec2 p) { queue_.push_back({Event::Up, p}); }
-void Input::InjectPointerMove(glm::vec2 p) { queue_.push_back({Event::Move, p}); }
-void Input::InjectKeyDown(Key key) { queue_.push_back({Event::KeyDown, {}, key}); }
+void Input::InjectPointerDown(glm::vec2 p) {
+    queue_.push_back({Event::Down, p});
+}
+void Input::InjectPointerUp(glm::vec2 p) {
+    queue_.push_back({Event::Up, p});
+}
+void Input::InjectPointerMove(glm::vec2 p) {
+    queue_.push_back({Event::Move, p});
+}
+void Input::InjectKeyDown(Key key) {
+    queue_.push_back({Event::KeyDown, {}, key});
+}
 
 void Input::PreUpdate() {
     down_ = up_ = false;
@@ -47,7 +57,9 @@ glm::vec2& ScreenSize() {
 }
 }  // namespace
 
-glm::vec2 Screen::Size() { return ScreenSize(); }
+glm::vec2 Screen::Size() {
+    return ScreenSize();
+}
 void Screen::SetSize(glm::vec2 pixels) {
     if (pixels.x > 0 && pixels.y > 0) ScreenSize() = pixels;
     if (UIRoot* ui = UIRoot::Peek()) ui->SetScreenSize(pixels);

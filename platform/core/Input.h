@@ -11,10 +11,9 @@
 // goes to the interface first: the world sees it too, and asks
 // IsPointerOverUI() to ignore presses that began over a control.
 #include <deque>
+#include <glm/glm.hpp>
 #include <set>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Engine.h"
 

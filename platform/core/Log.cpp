@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -52,15 +55,21 @@ int Log::AddSink(Sink sink) {
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+    State().sinks.erase(id);
+}
 
 void Log::SetConsole(bool enabled, bool verbose) {
     State().console = enabled;
     State().verbose = verbose;
 }
 
-size_t Log::ErrorCount() { return State().errors; }
-size_t Log::WarningCount() { return State().warnings; }
+size_t Log::ErrorCount() {
+    return State().errors;
+}
+size_t Log::WarningCount() {
+    return State().warnings;
+}
 void Log::ResetCounters() {
     State().errors = 0;
     State().warnings = 0;
@@ -70,9 +79,13 @@ LogCapture::LogCapture() {
     sink_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sink_);
+}
 
-bool LogCapture::Contains(std::string_view needle) const { return IndexOf(needle) >= 0; }
+bool LogCapture::Contains(std::string_view needle) const {
+    return IndexOf(needle) >= 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view needle) const {
     for (const auto& e : entries_)

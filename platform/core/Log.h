@@ -24,7 +24,8 @@ namespace log_detail {
 template <typename T>
 void Append(std::string& out, const T& v) {
     using U = std::decay_t<T>;
-    if constexpr (std::is_same_v<U, char> || std::is_same_v<U, signed char> || std::is_same_v<U, unsigned char>) {
+    if constexpr (std::is_same_v<U, char> || std::is_same_v<U, signed char> ||
+                  std::is_same_v<U, unsigned char>) {
         out.push_back(static_cast<char>(v));
     } else if constexpr (std::is_same_v<U, bool>) {
         out.push_back(v ? '1' : '0');

@@ -54,6 +54,8 @@ Object::~Object() {
     --t.live;
 }
 
-size_t Object::LiveCount() { return Table().live; }
+size_t Object::LiveCount() {
+    return Table().live;
+}
 
 }  // namespace engine

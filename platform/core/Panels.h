@@ -44,11 +44,12 @@ public:
     template <typename T>
     T* Open(int layer, std::shared_ptr<PanelData> data = nullptr) {
         if (T* open = Get<T>()) return open;  // opening an open panel returns it
-        return static_cast<T*>(OpenBuilt(Build(std::string(T::StaticTypeName()), layer, [](GameObject& g) -> Panel* {
-                                              if (T* t = g.GetComponent<T>()) return t;
-                                              return g.AddComponent<T>();
-                                          }),
-                                          layer, std::move(data)));
+        return static_cast<T*>(OpenBuilt(Build(std::string(T::StaticTypeName()), layer,
+                                               [](GameObject& g) -> Panel* {
+                                                   if (T* t = g.GetComponent<T>()) return t;
+                                                   return g.AddComponent<T>();
+                                               }),
+                                         layer, std::move(data)));
     }
     // Opens the panel class registered under `name` (ComponentRegistry), or
     // returns the open one of that name; nullptr (logged) when no panel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -53,7 +52,9 @@ namespace {
 uint64_t g_transformChanges = 1;
 }
 
-uint64_t Transform::GlobalVersion() { return g_transformChanges; }
+uint64_t Transform::GlobalVersion() {
+    return g_transformChanges;
+}
 
 void Transform::MarkDirty() {
     dirty_ = true;
@@ -73,19 +74,22 @@ void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = n;
     MarkDirty();
 }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 void Transform::SetLocalScale(const glm::vec3& s) {
     if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return QuatToEuler(localRotation_);
+}
 
 Transform* Transform::Parent() const {
     GameObject* p = owner_.Parent();
     return p ? &p->GetTransform() : nullptr;
 }
-
 
 void Transform::UpdateWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -105,14 +109,18 @@ const glm::mat4& Transform::LocalToWorld() const {
     return world_;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 glm::quat Transform::Rotation() const {
     if (dirty_) UpdateWorld();
     return worldRotation_;
 }
 
-glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
+glm::vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
 
 glm::vec3 Transform::LossyScale() const {
     const Transform* parent = Parent();
@@ -129,7 +137,9 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * q : q);
 }
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& up) {
     glm::vec3 dir = worldTarget - Position();
@@ -150,7 +160,8 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 
 // --------------------------------------------------------------- GameObject
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -190,7 +201,9 @@ int GameObject::SiblingIndex() const {
     return -1;
 }
 
-std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+std::string GameObject::Path() const {
+    return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
 
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_) return;
@@ -208,7 +221,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (keepWorld) {
         if (parent) {
             glm::vec3 ps = parent->transform_.LossyScale();
-            transform_.localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+            transform_.localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x,
+                                      ps.y != 0 ? scale.y / ps.y : scale.y,
                                       ps.z != 0 ? scale.z / ps.z : scale.z};
         } else {
             transform_.localScale_ = scale;
@@ -314,15 +328,23 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     return c;
 }
 
-bool GameObject::IsDying(const Component* c) { return c->destroyed_; }
+bool GameObject::IsDying(const Component* c) {
+    return c->destroyed_;
+}
 
 // ---------------------------------------------------------------- Component
 
 Component::~Component() = default;
 
-void Component::Update() { wants_ &= ~1u; }
-void Component::FixedUpdate() { wants_ &= ~2u; }
-void Component::LateUpdate() { wants_ &= ~4u; }
+void Component::Update() {
+    wants_ &= ~1u;
+}
+void Component::FixedUpdate() {
+    wants_ &= ~2u;
+}
+void Component::LateUpdate() {
+    wants_ &= ~4u;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -360,7 +382,9 @@ void Component::StopAllRoutines() {
 
 // -------------------------------------------------------------------- Scene
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));

@@ -10,13 +10,12 @@
 //              while enabled and active;
 //   OnDisable  when disabled or deactivated;
 //   OnDestroy  when destroyed; Destroy takes effect at the end of the frame.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Object.h"
 
@@ -32,10 +31,14 @@ void Destroy(GameObject* object);
 void Destroy(Component* component);
 
 // Declares the class name a component is known by (prefabs, service objects).
-#define ENGINE_COMPONENT(T)                                                 \
-public:                                                                     \
-    static constexpr std::string_view StaticTypeName() { return #T; }        \
-    std::string_view TypeName() const override { return StaticTypeName(); }
+#define ENGINE_COMPONENT(T)                              \
+public:                                                  \
+    static constexpr std::string_view StaticTypeName() { \
+        return #T;                                       \
+    }                                                    \
+    std::string_view TypeName() const override {         \
+        return StaticTypeName();                         \
+    }
 
 class Transform {
 public:
@@ -123,9 +126,9 @@ public:
     GameObject* Parent() const { return parent_; }
     size_t ChildCount() const { return children_.size(); }
     GameObject* Child(size_t index) const;
-    GameObject* FindChild(std::string_view name) const;         // direct child by name
-    GameObject* FindByPath(std::string_view path) const;        // "a/b/c" below this object
-    GameObject* FindInDescendants(std::string_view name) const; // depth-first, any depth
+    GameObject* FindChild(std::string_view name) const;          // direct child by name
+    GameObject* FindByPath(std::string_view path) const;         // "a/b/c" below this object
+    GameObject* FindInDescendants(std::string_view name) const;  // depth-first, any depth
     int SiblingIndex() const;
     // Moves under `parent` (nullptr: the scene root). With keepWorld the world
     // position, rotation and scale stay as they are.
@@ -222,7 +225,9 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->ActiveInHierarchy(); }
     template <typename T>
-    T* GetComponent() const { return gameObject_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return gameObject_->GetComponent<T>();
+    }
 
     // Serialised fields, visited by name (prefabs, inspectors, tests).
     virtual void Reflect(Fields&) {}

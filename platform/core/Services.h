@@ -22,9 +22,11 @@
 #include "platform/core/Scene.h"
 
 // Names a plain service class (components have ENGINE_COMPONENT).
-#define ENGINE_SERVICE(T) \
-public:                   \
-    static constexpr std::string_view StaticTypeName() { return #T; }
+#define ENGINE_SERVICE(T)                                \
+public:                                                  \
+    static constexpr std::string_view StaticTypeName() { \
+        return #T;                                       \
+    }
 
 namespace engine {
 
@@ -101,13 +103,15 @@ private:
             instance = owned.get();
             e.owned = owned;
             e.raw = instance;
-            if constexpr (requires { T::StaticTypeName(); }) creationLog_.emplace_back(T::StaticTypeName());
-            else creationLog_.emplace_back(typeid(T).name());
+            if constexpr (requires { T::StaticTypeName(); })
+                creationLog_.emplace_back(T::StaticTypeName());
+            else
+                creationLog_.emplace_back(typeid(T).name());
         }
         const size_t slot = Slot<T>();
         if (slot >= entries_.size()) entries_.resize(slot + 1);
         entries_[slot] = e;
-        if constexpr (requires(T& t) { t.OnServiceInit(); }) instance->OnServiceInit();
+        if constexpr (requires(T & t) { t.OnServiceInit(); }) instance->OnServiceInit();
         return instance;
     }
 

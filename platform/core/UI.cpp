@@ -250,7 +250,9 @@ ScrollRect* ScrollFor(Graphic* hit) {
 
 }  // namespace
 
-Graphic* UIRoot::Raycast(glm::vec2 canvasPoint) const { return RaycastNode(GetGameObject(), canvasPoint); }
+Graphic* UIRoot::Raycast(glm::vec2 canvasPoint) const {
+    return RaycastNode(GetGameObject(), canvasPoint);
+}
 
 bool UIRoot::PointerDown(glm::vec2 canvasPoint) {
     Graphic* hit = Raycast(canvasPoint);
@@ -286,8 +288,10 @@ bool UIRoot::PointerUp(glm::vec2 canvasPoint) {
     Selectable* pressed = pressed_.Get();
     pressed_.Reset();
     if (s && s == pressed) {
-        if (auto* b = dynamic_cast<Button*>(s)) b->Press();
-        else if (auto* t = dynamic_cast<Toggle*>(s)) t->Press();
+        if (auto* b = dynamic_cast<Button*>(s))
+            b->Press();
+        else if (auto* t = dynamic_cast<Toggle*>(s))
+            t->Press();
     }
     return hit != nullptr;
 }
@@ -380,7 +384,8 @@ void PanelService::Close(Panel* panel) {
     if (!panel || panel->closing_) return;
     panel->closing_ = true;
     panel->OnClose();
-    open_.erase(std::remove_if(open_.begin(), open_.end(), [panel](const Ref<Panel>& r) { return !r || r.Get() == panel; }),
+    open_.erase(std::remove_if(open_.begin(), open_.end(),
+                               [panel](const Ref<Panel>& r) { return !r || r.Get() == panel; }),
                 open_.end());
     Destroy(&panel->GetGameObject());
     if (UIRoot* root = UIRoot::Peek()) root->Touch();

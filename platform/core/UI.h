@@ -7,11 +7,10 @@
 // canvas has a reference size (1080 x 1920, portrait); the front end scales it
 // to the window.
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Enum.h"
 #include "platform/core/Fields.h"
@@ -117,7 +116,9 @@ class CanvasGroup final : public Component {
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
-    void Reflect(Fields& f) override { f("alpha", alpha)("interactable", interactable)("blocksRaycasts", blocksRaycasts); }
+    void Reflect(Fields& f) override {
+        f("alpha", alpha)("interactable", interactable)("blocksRaycasts", blocksRaycasts);
+    }
 };
 
 class Selectable : public Component {

@@ -342,7 +342,9 @@ double FrameTimes::CpuPercentile(double p, size_t recent) const {
     return Percentile(std::vector<float>(cpu_.end() - static_cast<std::ptrdiff_t>(recent), cpu_.end()), p);
 }
 
-double FrameTimes::IntervalPercentile(double p) const { return Percentile(interval_, p); }
+double FrameTimes::IntervalPercentile(double p) const {
+    return Percentile(interval_, p);
+}
 
 std::string FrameTimes::ReportJson(glm::ivec2 size, bool vsync) const {
     auto percentiles = [](const std::vector<float>& v) {
@@ -505,7 +507,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     }
 
     const auto seconds = [] {
-        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
     };
     FrameTimes times;
     window.SetShowFrameTime(options.showFrameTime);
@@ -523,11 +526,12 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         audio.Pump();
         engine.Step(real);
         if (failed()) return 1;
-        window.Frame().SetOverlay(
-            window.ShowFrameTime() && times.Count() > 0
-                ? Cat("frame ", FixedMs(times.CpuPercentile(50, 120)), " ms  p95 ", FixedMs(times.CpuPercentile(95, 120)),
-                      " ms  ", static_cast<int>(std::lround(real > 0 ? 1.0 / real : 0.0)), " fps")
-                : std::string());
+        window.Frame().SetOverlay(window.ShowFrameTime() && times.Count() > 0
+                                      ? Cat("frame ", FixedMs(times.CpuPercentile(50, 120)), " ms  p95 ",
+                                            FixedMs(times.CpuPercentile(95, 120)), " ms  ",
+                                            static_cast<int>(std::lround(real > 0 ? 1.0 / real : 0.0)),
+                                            " fps")
+                                      : std::string());
         window.Draw(engine);
         const double drawn = seconds();
         window.Swap();

@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Camera.h"

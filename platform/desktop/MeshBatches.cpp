@@ -23,7 +23,9 @@ MeshInstance InstanceOf(const MeshRenderer& r) {
 
 }  // namespace
 
-MeshBatches::~MeshBatches() { MeshRenderer::Watch(false); }
+MeshBatches::~MeshBatches() {
+    MeshRenderer::Watch(false);
+}
 
 MeshBatches::MeshBatches() {
     MeshRenderer::Watch(true);
@@ -151,8 +153,10 @@ void MeshBatches::Place(MeshRenderer& r, uint64_t key) {
 void MeshBatches::ApplyChanges() {
     for (Handle h : journal_) {
         ++stats_.changed;
-        if (auto* r = static_cast<MeshRenderer*>(Object::Resolve(h))) Place(*r, KeyOf(h));
-        else Remove(KeyOf(h));
+        if (auto* r = static_cast<MeshRenderer*>(Object::Resolve(h)))
+            Place(*r, KeyOf(h));
+        else
+            Remove(KeyOf(h));
     }
 }
 

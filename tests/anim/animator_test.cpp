@@ -95,8 +95,8 @@ TEST_F(AnimatorTest, EventsFireInTheFrameThatPassesTheirTime) {
 // every occurrence, still in order.
 TEST_F(AnimatorTest, LoopWrapsWithLargeDeltasFireEveryOccurrence) {
     Make(kLoop);
-    e.Step(0);            // wakes the animator
-    anim->Advance(10.0);  // a step of 10 s of game time
+    e.Step(0);                         // wakes the animator
+    anim->Advance(10.0);               // a step of 10 s of game time
     ASSERT_EQ(rec->seen.size(), 40u);  // 20 loops x 2 events
     for (size_t i = 0; i < rec->seen.size(); ++i) EXPECT_EQ(rec->seen[i], i % 2 ? "B" : "A") << i;
     EXPECT_NEAR(anim->GetCurrentStateInfo().normalizedTime, 20.0f, 1e-3);

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "QuarryRun.h"
-#include <string>
 
 namespace {
 

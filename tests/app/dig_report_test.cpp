@@ -5,16 +5,17 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "QuarryRun.h"
-#include <string>
 
 namespace {
 
 TEST(DigReport, TenMinutesWithoutTheTutorialDigPayAndLoad) {
     nlohmann::json shortRun =
         QuarryReport("--headless --fresh --skip-tutorial --save :memory: --seconds 120 --report -");
-    nlohmann::json r = QuarryReport("--headless --fresh --skip-tutorial --save :memory: --seconds 600 --report -");
+    nlohmann::json r =
+        QuarryReport("--headless --fresh --skip-tutorial --save :memory: --seconds 600 --report -");
     ASSERT_TRUE(r.is_object());
     ASSERT_TRUE(shortRun.is_object());
     EXPECT_EQ(r["logErrors"], 0);
@@ -38,7 +39,8 @@ TEST(DigReport, SkipTutorialMarksTheTutorialsComplete) {
     std::string save = TempSave("dig-skip");
     nlohmann::json first =
         QuarryReport("--headless --fresh --skip-tutorial --save " + save + " --seconds 60 --report -");
-    nlohmann::json second = QuarryReport("--headless --skip-tutorial --save " + save + " --seconds 1 --report -");
+    nlohmann::json second =
+        QuarryReport("--headless --skip-tutorial --save " + save + " --seconds 1 --report -");
     ASSERT_TRUE(first.is_object());
     ASSERT_TRUE(second.is_object());
     EXPECT_GE(second["money"].get<double>(), first["money"].get<double>());

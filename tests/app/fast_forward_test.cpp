@@ -12,15 +12,16 @@
 namespace {
 
 TEST(FastForward, AnHourAt30xEndsWithTheMilestonesOfAnHourAtSpeed1) {
-    const std::string run = "--headless --fresh --skip-tutorial --save :memory: --seconds 3600 --report - --speed ";
+    const std::string run =
+        "--headless --fresh --skip-tutorial --save :memory: --seconds 3600 --report - --speed ";
     auto fast = std::async(std::launch::async, [&] { return QuarryReport(run + "30"); });
     const nlohmann::json normal = QuarryReport(run + "1");
     const nlohmann::json forward = fast.get();
     ASSERT_TRUE(normal.is_object() && forward.is_object()) << "a run gave no report";
     EXPECT_GT(normal.value("blocksFinished", 0), 100) << "an hour digs far more than that";
     EXPECT_GT(normal.value("buildingsCompleted", 0), 5);
-    for (const char* key : {"blocksFinished", "buildingsCompleted", "cubesPlaced", "level", "strokes", "unloads",
-                            "truckLoads", "hireArea", "roadsCompleted"})
+    for (const char* key : {"blocksFinished", "buildingsCompleted", "cubesPlaced", "level", "strokes",
+                            "unloads", "truckLoads", "hireArea", "roadsCompleted"})
         EXPECT_EQ(forward.value(key, -1), normal.value(key, -2)) << key;
     const double money = normal.value("money", 0.0);
     EXPECT_NEAR(forward.value("money", -1.0), money, 0.01 * money);

@@ -82,7 +82,8 @@ TEST(DelayedCalls, DueOrderThenCreationOrderAndOwnerGone) {
     e.Delay(0.2, [&] { order.push_back(2); });
     e.Delay(0.5, [&] { order.push_back(3); });
     GameObject* owner = e.GetScene().CreateObject("o");
-    e.Delay(0.1, [&] { order.push_back(4); }, Ref<Object>(owner));
+    e.Delay(
+        0.1, [&] { order.push_back(4); }, Ref<Object>(owner));
     Destroy(owner);
     e.RunFor(1.0);
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));

@@ -279,7 +279,8 @@ TEST_F(SceneTest, PrefabWithCrossReferencesInstantiatesIndependentCopies) {
 TEST_F(SceneTest, PrefabErrorsAreLoggedNotFatal) {
     Engine e;
     LogCapture log;
-    auto tree = nlohmann::json::parse(R"({"name": "X", "components": [ {"type": "NoSuch"}, {"type": "Probe", "speed": "fast", "target": "Nope"} ]})");
+    auto tree = nlohmann::json::parse(
+        R"({"name": "X", "components": [ {"type": "NoSuch"}, {"type": "Probe", "speed": "fast", "target": "Nope"} ]})");
     GameObject* g = Assets::InstantiateJson(tree, nullptr, "bad");
     ASSERT_TRUE(g);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown component \"NoSuch\""));

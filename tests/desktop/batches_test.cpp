@@ -1,11 +1,11 @@
 // The CPU side of drawing: generated meshes and the instance cache.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/anim/Anim.h"
 #include "platform/anim/MeshRenderer.h"
 #include "platform/core/Engine.h"
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/desktop/MeshBatches.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/UIPainter.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "DesktopFixture.h"
-#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/World/Area.h"

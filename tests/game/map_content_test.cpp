@@ -4,11 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <string>
-
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/World/ValidateMap.h"
@@ -24,7 +23,9 @@ nlohmann::json ReadJson(const std::filesystem::path& path) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-nlohmann::json ShippedMap() { return ReadJson(std::filesystem::path(QUARRY_CONTENT_DIR) / "Prefabs" / "Map.json"); }
+nlohmann::json ShippedMap() {
+    return ReadJson(std::filesystem::path(QUARRY_CONTENT_DIR) / "Prefabs" / "Map.json");
+}
 
 // The node at a path of child names, or null.
 nlohmann::json* At(nlohmann::json& root, const std::string& path, nlohmann::json** parent = nullptr) {

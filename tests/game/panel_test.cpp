@@ -129,7 +129,8 @@ TEST_F(PanelTest, CameraLockBelongsToThePanelThatFoundTouchOn) {
     auto* second = ui.OpenUI<OtherDialog>(PanelLayer::Popup);
     EXPECT_FALSE(second->NeedLockCameraTouch()) << "touch was already off";
     ui.CloseUI(first);
-    EXPECT_TRUE(camera.IsEnableCameraTouch()) << "closing the first re-enables touch though the second is open";
+    EXPECT_TRUE(camera.IsEnableCameraTouch())
+        << "closing the first re-enables touch though the second is open";
     camera.EnableCameraTouch(false);
     ui.CloseUI(second);
     EXPECT_FALSE(camera.IsEnableCameraTouch()) << "a panel that did not lock leaves touch as it is";

@@ -23,10 +23,11 @@ using StartupTest = GameFixture;
 TEST_F(StartupTest, ServicesAreCreatedInTheStartUpOrder) {
     Boot();
     const auto& made = session->GetEngine().Get<engine::ServiceRegistry>().CreationLog();
-    std::vector<std::string> expected = {"Util", "ConfigManager", "GameManager", "GameDataManager", "EventManager",
-                                         "LocalizationManager", "UIManager", "PoolManager", "AudioManager",
-                                         "DataManager", "GuideManager", "SDKManager", "StudyManager",
-                                         "MotionEffectManager", "AtlasManager", "OffLineManager"};
+    std::vector<std::string> expected = {
+        "Util",         "ConfigManager",       "GameManager",  "GameDataManager",
+        "EventManager", "LocalizationManager", "UIManager",    "PoolManager",
+        "AudioManager", "DataManager",         "GuideManager", "SDKManager",
+        "StudyManager", "MotionEffectManager", "AtlasManager", "OffLineManager"};
     // Services a creation hook pulls in early may appear sooner; the start-up
     // services themselves keep this relative order.
     std::vector<std::string> seen;
@@ -102,7 +103,8 @@ TEST_F(StartupTest, FailedMapLoadLogsAndLeavesTheBarAt08) {
     fs::path dir = fs::temp_directory_path() / ("quarry-nomap-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "UI");
-    fs::copy_file(fs::path(QUARRY_CONTENT_DIR) / "UI" / "Page_Loading.json", dir / "UI" / "Page_Loading.json");
+    fs::copy_file(fs::path(QUARRY_CONTENT_DIR) / "UI" / "Page_Loading.json",
+                  dir / "UI" / "Page_Loading.json");
     engine::DataFolder::SetRoot(dir.string());
     Boot();
     Seconds(25.0);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Economy/CubeInfo.h"
 #include "Game/Scripts/Economy/RoughBase.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/Vehicles/TransportTruck.h"

@@ -188,7 +188,9 @@ struct Case {
     const char* warning;  // a warning line contains this; nullptr: no warning at all
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Case kCases[] = {
     {"FirstLaunch", [] { return Save{}; }, Outcome::Untouched, nullptr},

@@ -258,13 +258,10 @@ TEST_P(PreferencesTest, KeptReadsSeeEveryChange) {
     EXPECT_EQ(kept.Get(read), 1);
     EXPECT_EQ(reads, counts ? 1 : 2);
     const std::vector<std::pair<std::function<void()>, int>> changes = {
-        {[&] { prefs_->SetInt("Complete", 0); }, 0},
-        {[&] { prefs_->SetFloat("Other", 2.5f); }, 0},
-        {[&] { prefs_->SetInt("Complete", 3); }, 3},
-        {[&] { prefs_->DeleteKey("Complete"); }, 0},
+        {[&] { prefs_->SetInt("Complete", 0); }, 0},      {[&] { prefs_->SetFloat("Other", 2.5f); }, 0},
+        {[&] { prefs_->SetInt("Complete", 3); }, 3},      {[&] { prefs_->DeleteKey("Complete"); }, 0},
         {[&] { prefs_->SetString("Complete", "x"); }, 0},  // another kind reads as the default
-        {[&] { prefs_->SetInt("Complete", 4); }, 4},
-        {[&] { prefs_->DeleteAll(); }, 0},
+        {[&] { prefs_->SetInt("Complete", 4); }, 4},      {[&] { prefs_->DeleteAll(); }, 0},
     };
     for (const auto& [change, expected] : changes) {
         change();

@@ -367,7 +367,9 @@ struct Damage {
     bool (*whole)(size_t n, size_t pages);
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 std::string Truncate(std::string b, size_t size) {
     b.resize(std::min(size, b.size()));

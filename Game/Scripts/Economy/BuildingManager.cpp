@@ -149,11 +149,16 @@ private:
     // A member of a cube given a value it cannot use: its default.
     void ResetCubeMember() {
         CubeData& c = data->Cubes.back();
-        if (key_ == "Index") c.Index = static_cast<int>(cubeObjects.size() - 1);
-        else if (key_ == "ZPos") c.ZPos = 0.0f;
-        else if (key_ == "Pos") c.Pos = glm::vec3(0.0f);
-        else if (key_ == "EulerAngle") c.EulerAngle = glm::vec3(0.0f);
-        else if (key_ == "LayerName") c.LayerName.clear();
+        if (key_ == "Index")
+            c.Index = static_cast<int>(cubeObjects.size() - 1);
+        else if (key_ == "ZPos")
+            c.ZPos = 0.0f;
+        else if (key_ == "Pos")
+            c.Pos = glm::vec3(0.0f);
+        else if (key_ == "EulerAngle")
+            c.EulerAngle = glm::vec3(0.0f);
+        else if (key_ == "LayerName")
+            c.LayerName.clear();
         else if (key_ == "AssetName") {
             c.AssetName.clear();
             cubeNamed.back() = false;

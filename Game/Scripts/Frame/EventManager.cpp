@@ -11,7 +11,8 @@ const T* ArgAt(EventID id, const EventArgs& args, size_t index, const char* expe
     if (index < args.size()) {
         if (const T* v = std::get_if<T>(&args[index])) return v;
     }
-    engine::Log::Error(engine::Cat("event ", engine::EnumName(id), ": payload [", index, "] should be ", expected));
+    engine::Log::Error(
+        engine::Cat("event ", engine::EnumName(id), ": payload [", index, "] should be ", expected));
     return nullptr;
 }
 
@@ -142,7 +143,9 @@ void EventChannel::RemoveFromAll(const EventHandler& h, int eventCount) {
 
 // ------------------------------------------------------------ EventManager
 
-EventChannel& EventManager::Channel() { return engine::Engine::Current().Get<EventChannel>(); }
+EventChannel& EventManager::Channel() {
+    return engine::Engine::Current().Get<EventChannel>();
+}
 
 EventManager::Token EventManager::Register(EventID eventID, const EventHandler& handler) {
     Channel().Add(static_cast<int>(eventID), handler);
@@ -153,12 +156,20 @@ void EventManager::UnRegister(EventID eventID, const EventHandler& handler) {
     Channel().Remove(static_cast<int>(eventID), handler);
 }
 
-void EventManager::UnRegister(EventID eventID) { Channel().RemoveAll(static_cast<int>(eventID)); }
-void EventManager::UnRegisterAll() { Channel().Clear(); }
+void EventManager::UnRegister(EventID eventID) {
+    Channel().RemoveAll(static_cast<int>(eventID));
+}
+void EventManager::UnRegisterAll() {
+    Channel().Clear();
+}
 
-void EventManager::Send(EventID eventID, const EventArgs& param) { Channel().Send(static_cast<int>(eventID), param); }
+void EventManager::Send(EventID eventID, const EventArgs& param) {
+    Channel().Send(static_cast<int>(eventID), param);
+}
 
-size_t EventManager::HandlerCount(EventID eventID) const { return Channel().Count(static_cast<int>(eventID)); }
+size_t EventManager::HandlerCount(EventID eventID) const {
+    return Channel().Count(static_cast<int>(eventID));
+}
 
 void EventManager::RegisterAll(std::vector<EventID>& events, const EventHandler& handler) {
     events.clear();

@@ -28,7 +28,8 @@ struct EventHandler {
         EventHandler h;
         h.fn = [](void* r, int id, const EventArgs& a) { (static_cast<T*>(r)->*Method)(id, a); };
         h.receiver = receiver;
-        if constexpr (std::is_base_of_v<engine::Object, T>) h.life = static_cast<engine::Object*>(receiver)->GetHandle();
+        if constexpr (std::is_base_of_v<engine::Object, T>)
+            h.life = static_cast<engine::Object*>(receiver)->GetHandle();
         return h;
     }
 };

@@ -55,9 +55,11 @@ engine::ServiceRegistry& Registry() {
 const char* LaterProgress(engine::Preferences& p) {
     for (GuideID later : {GuideID::新手引导2, GuideID::水闸引导, GuideID::化石馆引导})
         if (p.GetInt(GuideManager::kGuideID.Key(later), 0) == 1) return "a save that holds later progress";
-    if (p.HasKey(OffLineManager::kGetOfflineTime.Name()) || p.GetInt(DataManager::kUserLevel.Name(), 1) >= 3 ||
+    if (p.HasKey(OffLineManager::kGetOfflineTime.Name()) ||
+        p.GetInt(DataManager::kUserLevel.Name(), 1) >= 3 ||
         p.GetInt(BlockManager::kHireArea.Name(), 1) >= 3 ||
-        p.GetInt(TaskManager::kBuildingCompleteNum.Name(), 0) >= 3 || p.GetInt(TaskManager::kTaskStateID.Name(), 1) > 1)
+        p.GetInt(TaskManager::kBuildingCompleteNum.Name(), 0) >= 3 ||
+        p.GetInt(TaskManager::kTaskStateID.Name(), 1) > 1)
         return "a save that holds later progress";
     if (p.Info().rescued > 0) return "a save just rescued from a damaged file";
     return nullptr;
@@ -115,7 +117,9 @@ void GameEntry::Awake() {
     GameModules::Start(StartStage::CustomLate);
 }
 
-void GameEntry::Start() { GM()->Launcher(); }
+void GameEntry::Start() {
+    GM()->Launcher();
+}
 
 #define QUARRY_DEFINE_ENTRY_made(Name, Class) \
     ::Class* GameEntry::Name() {              \

@@ -11,7 +11,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 
-void GameManager::OnServiceInit() { eventLength_ = engine::EnumCount<EventID>(); }
+void GameManager::OnServiceInit() {
+    eventLength_ = engine::EnumCount<EventID>();
+}
 
 void GameManager::Launcher() {
     if (!m_ResLoader) m_ResLoader = engine::ResLoader::Allocate();

@@ -18,8 +18,12 @@ void GameReport::Mark(const std::string& key) {
     Data()[key] = engine::Engine::HasCurrent() ? engine::Time::Now() : 0.0;
 }
 
-void GameReport::Set(const std::string& key, nlohmann::json value) { Data()[key] = std::move(value); }
-const nlohmann::json& GameReport::Timeline() { return Data(); }
+void GameReport::Set(const std::string& key, nlohmann::json value) {
+    Data()[key] = std::move(value);
+}
+const nlohmann::json& GameReport::Timeline() {
+    return Data();
+}
 void GameReport::Fail(const std::string& reason) {
     if (FailureText().empty()) FailureText() = reason;  // the first cause is the one to tell
 }

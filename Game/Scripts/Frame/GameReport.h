@@ -1,9 +1,8 @@
 #pragma once
 // Figures about the running game that the headless report prints: moments of
 // the start-up timeline and counters that modules keep.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 class GameReport {
 public:

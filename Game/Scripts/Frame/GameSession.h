@@ -3,9 +3,8 @@
 // needs. The window, the headless runner and the tests all boot through it,
 // so every mode starts the game the same way.
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Preferences.h"

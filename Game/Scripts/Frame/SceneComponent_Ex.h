@@ -28,4 +28,3 @@ protected:
 private:
     void Dispatch(int eventId, const EventArgs& args);
 };
-

@@ -9,7 +9,8 @@ UIBase* UIManager::OpenUI(std::string_view name, PanelLayer layer, std::shared_p
 }
 
 void UIManager::CloseUI(UIBase* ui) {
-    auto it = std::find_if(AllPopUI.begin(), AllPopUI.end(), [ui](const engine::Ref<UIBase>& r) { return r.Get() == ui; });
+    auto it = std::find_if(AllPopUI.begin(), AllPopUI.end(),
+                           [ui](const engine::Ref<UIBase>& r) { return r.Get() == ui; });
     if (it != AllPopUI.end()) AllPopUI.erase(it);
     Panels().Close(ui);
 }
@@ -24,4 +25,6 @@ int UIManager::GetAllTopUICount() const {
                                           [](const engine::Ref<UIBase>& r) { return r && !r->IsClosing(); }));
 }
 
-engine::GameObject* UIManager::GetUIRoot() const { return &engine::UIRoot::Get().GetGameObject(); }
+engine::GameObject* UIManager::GetUIRoot() const {
+    return &engine::UIRoot::Get().GetGameObject();
+}

@@ -8,7 +8,6 @@
 #include "Game/Scripts/Frame/UIBase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Panels.h"
-
 #include "platform/core/Services.h"
 
 class UIManager {

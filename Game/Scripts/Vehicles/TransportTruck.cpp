@@ -36,7 +36,6 @@ bool TutorialDone() {
     return GuideManager::kGuideID.Get(GuideID::新手引导);
 }
 
-
 template <typename T>
 T* At(const std::vector<engine::Ref<T>>& list, int i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].Get() : nullptr;

@@ -30,10 +30,20 @@ class BehaviorTreeRunner;
 class BoxCollider;
 }  // namespace engine
 
-#define TRANSPORT_TRUCK_STATES(X)                                                                       \
-    X(等待取货, 0)                                                                                      \
-    X(取货中, 1) X(前往取货, 2) X(前往盖房子, 3) X(盖房子, 4) X(切换道路路径, 5) X(切换道路路径完毕, 6) \
-        X(返回拿取土块, 7) X(返回盖房子, 8) X(前往隧道, 9)
+// clang-format 14 does not settle on a layout for this list.
+// clang-format off
+#define TRANSPORT_TRUCK_STATES(X) \
+    X(等待取货, 0) \
+    X(取货中, 1) \
+    X(前往取货, 2) \
+    X(前往盖房子, 3) \
+    X(盖房子, 4) \
+    X(切换道路路径, 5) \
+    X(切换道路路径完毕, 6) \
+    X(返回拿取土块, 7) \
+    X(返回盖房子, 8) \
+    X(前往隧道, 9)
+// clang-format on
 ENGINE_ENUM(TransportTruckState, int, TRANSPORT_TRUCK_STATES)
 
 class TransportTruck : public AIComponent {

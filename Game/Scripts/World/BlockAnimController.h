@@ -3,10 +3,9 @@
 // (one dig per marked frame, ordinals 0 to 11) and one rock per marked frame.
 // Data only for now: the frame events arrive with the block module.
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Game/Scripts/World/Block.h"
 #include "platform/anim/Animator.h"
@@ -33,7 +32,9 @@ class BlockAnimController : public engine::Component, public engine::AnimationEv
     std::vector<engine::Ref<engine::GameObject>> Rocks;
     std::map<int, bool> _dicCheck;
 
-    void Reflect(engine::Fields& f) override { f("animationClips", animationClips)("Block", Block)("Rocks", Rocks); }
+    void Reflect(engine::Fields& f) override {
+        f("animationClips", animationClips)("Block", Block)("Rocks", Rocks);
+    }
 
     // --- Behaviour (Block.cpp) -------------------------------------------------------
     // Numbers the marked frames, adds one "BlockJob" event per frame to the

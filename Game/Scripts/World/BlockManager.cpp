@@ -133,7 +133,8 @@ Block* BlockManager::GetCanDrillBlock() const {
         }
         if (found) break;
     }
-    last = {Block::StateChanges(), store.Changes(), store.Instance(), Areas.size(), engine::Ref<Block>(found)};
+    last = {Block::StateChanges(), store.Changes(), store.Instance(), Areas.size(),
+            engine::Ref<Block>(found)};
     return found;
 }
 

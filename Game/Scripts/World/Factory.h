@@ -3,7 +3,6 @@
 // running water and its jet effect. Data only for now: the fans' spin and the
 // valve sequence arrive with the map module.
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/Fields.h"

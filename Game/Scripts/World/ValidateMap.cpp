@@ -1,14 +1,13 @@
 #include "Game/Scripts/World/ValidateMap.h"
 
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <optional>
 #include <set>
 #include <unordered_map>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "Game/Scripts/Datas/Enums/FossilID.h"
 #include "Game/Scripts/Economy/BuildingManager.h"
@@ -23,8 +22,8 @@ constexpr int kColumns = 6;
 constexpr int kWaterWays = 6;
 constexpr size_t kMinBuildables = 146;
 constexpr float kBuildingMaxY = 110.0f;
-constexpr float kOnGraph = 0.5f;   // a truck stop this close to a town node is on the graph
-constexpr float kJoin = 0.01f;     // nodes this close are joined across graphs
+constexpr float kOnGraph = 0.5f;  // a truck stop this close to a town node is on the graph
+constexpr float kJoin = 0.01f;    // nodes this close are joined across graphs
 constexpr int kTownGraph = 1;
 constexpr int kShipGraph = 0;
 
@@ -43,7 +42,7 @@ struct Node {
     int parent = -1;
     std::vector<int> children;
     glm::mat4 world{1.0f};
-    bool active = true;  // in hierarchy
+    bool active = true;    // in hierarchy
     bool rotated = false;  // this node or an ancestor carries a rotation
     int layer = 0;
     int graph = -1;  // number of the nearest NavGraphSource above or on it
@@ -57,7 +56,9 @@ glm::vec3 Vec3Of(const nlohmann::json& j, glm::vec3 fallback) {
     return v;
 }
 
-glm::vec3 Position(const Node& n) { return glm::vec3(n.world[3]); }
+glm::vec3 Position(const Node& n) {
+    return glm::vec3(n.world[3]);
+}
 
 std::string Fmt(float v) {
     char buf[32];
@@ -107,8 +108,7 @@ private:
         n.rotated = parentRotated || e != glm::vec3(0.0f);
         n.layer = j.contains("layer") && j["layer"].is_number_integer() ? j["layer"].get<int>() : 0;
         n.graph = parentGraph;
-        if (const nlohmann::json* src = Component(j, "NavGraphSource"))
-            n.graph = src->value("Graph", 0);
+        if (const nlohmann::json* src = Component(j, "NavGraphSource")) n.graph = src->value("Graph", 0);
         int index = int(nodes_.size());
         nodes_.push_back(n);
         byPath_.emplace(path, index);
@@ -116,10 +116,13 @@ private:
         if (auto it = j.find("children"); it != j.end() && it->is_array()) {
             std::set<std::string> seen;
             for (const auto& c : *it) {
-                std::string name = c.is_object() ? c.value("name", std::string("GameObject")) : std::string("?");
+                std::string name =
+                    c.is_object() ? c.value("name", std::string("GameObject")) : std::string("?");
                 if (!seen.insert(name).second)
-                    Problem(path, "two children named \"" + name + "\" (references to the second cannot resolve)");
-                Walk(c, index, path.empty() ? name : path + "/" + name, n.world, n.active, n.rotated, n.graph);
+                    Problem(path,
+                            "two children named \"" + name + "\" (references to the second cannot resolve)");
+                Walk(c, index, path.empty() ? name : path + "/" + name, n.world, n.active, n.rotated,
+                     n.graph);
             }
         }
     }
@@ -170,8 +173,9 @@ private:
             return std::nullopt;
         }
         auto target = Find(it->get<std::string>());
-        if (!target) Problem(owner, comp.value("type", std::string()) + "." + field + " names a missing object \"" +
-                                        it->get<std::string>() + "\"");
+        if (!target)
+            Problem(owner, comp.value("type", std::string()) + "." + field + " names a missing object \"" +
+                               it->get<std::string>() + "\"");
         return target;
     }
     void RefList(int owner, const nlohmann::json& comp, const std::string& field, size_t atLeast) {
@@ -183,7 +187,8 @@ private:
         if (it == comp.end() || !it->is_array()) return;
         for (const auto& e : *it)
             if (!e.is_string() || !Find(e.get<std::string>()))
-                Problem(owner, comp.value("type", std::string()) + "." + field + " names a missing object " + e.dump());
+                Problem(owner, comp.value("type", std::string()) + "." + field + " names a missing object " +
+                                   e.dump());
     }
 
     // ------------------------------------------------------------ checks
@@ -195,7 +200,8 @@ private:
     void CheckAreas() {
         std::vector<int> areas = WithComponent("Area");
         if (areas.size() != size_t(kAreas))
-            Problem(0, "has " + std::to_string(areas.size()) + " areas, the game needs " + std::to_string(kAreas));
+            Problem(0, "has " + std::to_string(areas.size()) + " areas, the game needs " +
+                           std::to_string(kAreas));
         for (size_t k = 0; k < areas.size(); ++k) CheckArea(areas[k], int(k) + 1);
     }
 
@@ -219,8 +225,9 @@ private:
                 int s = slots[size_t(r * kColumns + c)];
                 glm::vec3 p = Position(nodes_[size_t(s)]);
                 if (p.x != x)
-                    Problem(s, "slot " + std::to_string(r * kColumns + c) + " has x " + Fmt(p.x) + ", its row " +
-                                   std::to_string(r) + " starts at x " + Fmt(x) + " (a row needs one x)");
+                    Problem(s, "slot " + std::to_string(r * kColumns + c) + " has x " + Fmt(p.x) +
+                                   ", its row " + std::to_string(r) + " starts at x " + Fmt(x) +
+                                   " (a row needs one x)");
                 if (c > 0) {
                     float zPrev = Position(nodes_[size_t(slots[size_t(r * kColumns + c - 1)])]).z;
                     if (!(p.z < zPrev))
@@ -231,20 +238,22 @@ private:
             if (r > 0) {
                 float xPrev = Position(nodes_[size_t(slots[size_t((r - 1) * kColumns)])]).x;
                 if (!(x < xPrev))
-                    Problem(slots[size_t(r * kColumns)], "row " + std::to_string(r) + " must lie at a smaller x than row " +
+                    Problem(slots[size_t(r * kColumns)], "row " + std::to_string(r) +
+                                                             " must lie at a smaller x than row " +
                                                              std::to_string(r - 1));
             }
         }
         // The area's terrace: its heap, truck and arm points stand in the height band of its
         // place in the group.
         int group = (number - 1) % 4 + 1;
-        for (const std::string& prefix : {std::string("土块堆交互点"), std::string("运输车交互点"), std::string("机械臂定位点")}) {
+        for (const std::string& prefix :
+             {std::string("土块堆交互点"), std::string("运输车交互点"), std::string("机械臂定位点")}) {
             std::string name = prefix + std::to_string(number);
             if (auto it = points_.find(name); it != points_.end() && it->second.size() == 1) {
                 float y = Position(nodes_[size_t(it->second[0])]).y;
                 if (TerraceOf(y) != group)
-                    Problem(it->second[0], "\"" + name + "\" at y " + Fmt(y) + " is not on terrace " + std::to_string(group) +
-                                               " of its area");
+                    Problem(it->second[0], "\"" + name + "\" at y " + Fmt(y) + " is not on terrace " +
+                                               std::to_string(group) + " of its area");
             }
         }
     }
@@ -252,7 +261,8 @@ private:
     void CheckWaterWays() {
         std::vector<int> ways = WithComponent("WaterWay");
         if (ways.size() != size_t(kWaterWays))
-            Problem(0, "has " + std::to_string(ways.size()) + " waterways, the game needs " + std::to_string(kWaterWays));
+            Problem(0, "has " + std::to_string(ways.size()) + " waterways, the game needs " +
+                           std::to_string(kWaterWays));
         std::set<int> ids;
         for (int w : ways) {
             int id = Component(w, "WaterWay")->value("ID", -1);
@@ -263,7 +273,8 @@ private:
             if (!Component(w, "BoxCollider")) Problem(w, "a waterway needs its BoxCollider (tap target)");
             for (size_t g = 0; g < 4; ++g)
                 if (n.children.size() <= g || !Component(n.children[g], "Area"))
-                    Problem(w, "child " + std::to_string(g) + " must be the area of chamber " + std::to_string(g + 1));
+                    Problem(w, "child " + std::to_string(g) + " must be the area of chamber " +
+                                   std::to_string(g + 1));
             for (const char* child : {"航道解锁水路", "航道地块"}) {
                 bool has = false;
                 for (int c : n.children) has = has || Name(c) == child;
@@ -280,7 +291,8 @@ private:
                     Problem(waters[i], "the fourth chamber water needs the child path 3/0/0");
             }
             for (int g : gates)
-                if (nodes_[size_t(g)].children.size() < 2) Problem(g, "a gate needs two doors (children 0 and 1)");
+                if (nodes_[size_t(g)].children.size() < 2)
+                    Problem(g, "a gate needs two doors (children 0 and 1)");
         }
     }
     bool HasChildPath(int node, std::initializer_list<size_t> steps) const {
@@ -322,8 +334,9 @@ private:
                 Problem("", "missing way point \"" + name + "\"");
                 continue;
             }
-            if (it->second.size() > 1) Problem(it->second[1], "way point \"" + name + "\" exists " +
-                                                                  std::to_string(it->second.size()) + " times");
+            if (it->second.size() > 1)
+                Problem(it->second[1],
+                        "way point \"" + name + "\" exists " + std::to_string(it->second.size()) + " times");
             if (!nodes_[size_t(it->second[0])].active)
                 Problem(it->second[0], "way point \"" + name + "\" is inactive when the map starts");
         }
@@ -362,7 +375,8 @@ private:
                 for (const auto& l : *it) {
                     auto t = l.is_string() ? Find(l.get<std::string>()) : std::nullopt;
                     if (!t || !Component(*t, "NavWaypoint")) {
-                        Problem(w, std::string("NavWaypoint.") + field + " names a missing way point " + l.dump());
+                        Problem(w, std::string("NavWaypoint.") + field + " names a missing way point " +
+                                       l.dump());
                         continue;
                     }
                     if (nodes_[size_t(*t)].graph != n.graph) {
@@ -393,11 +407,13 @@ private:
                     Problem(points_[name][0], "\"" + name + "\" must be on graph " + std::to_string(r + 1));
             }
             std::string check = "运输车" + std::to_string(r) + "层检测点";
-            if (points_.count(check) && !NearGraphNode(Position(nodes_[size_t(points_[check][0])]), kTownGraph, kJoin))
+            if (points_.count(check) &&
+                !NearGraphNode(Position(nodes_[size_t(points_[check][0])]), kTownGraph, kJoin))
                 Problem(points_[check][0], "\"" + check + "\" must also stand on a node of the town graph");
         }
         for (int w = 1; w <= kWaterWays; ++w)
-            for (const std::string& name : {"闸道" + std::to_string(w) + "入口", "闸道" + std::to_string(w) + "出口"})
+            for (const std::string& name :
+                 {"闸道" + std::to_string(w) + "入口", "闸道" + std::to_string(w) + "出口"})
                 if (points_.count(name) && GraphOf(name) != kShipGraph)
                     Problem(points_[name][0], "\"" + name + "\" must be on the ship graph 0");
     }
@@ -415,7 +431,8 @@ private:
         }
         for (int n : nodes)
             if (!seen.count(n)) {
-                Problem(n, "graph " + std::to_string(graph) + " is not connected: this way point cannot be reached from " +
+                Problem(n, "graph " + std::to_string(graph) +
+                               " is not connected: this way point cannot be reached from " +
                                nodes_[size_t(nodes[0])].path);
                 return;
             }
@@ -438,8 +455,8 @@ private:
                     break;
                 }
         if (sites.size() < kMinBuildables)
-            Problem(0, "has " + std::to_string(sites.size()) + " buildable objects, the game needs at least " +
-                           std::to_string(kMinBuildables));
+            Problem(0, "has " + std::to_string(sites.size()) +
+                           " buildable objects, the game needs at least " + std::to_string(kMinBuildables));
         std::map<int, int> ids;
         std::map<std::string, int> names;
         for (int s : sites) {
@@ -453,7 +470,8 @@ private:
             } else {
                 int id = (*c)["_id"].get<int>();
                 if (auto [it, fresh] = ids.emplace(id, s); !fresh)
-                    Problem(s, "id " + std::to_string(id) + " is also used by " + nodes_[size_t(it->second)].path);
+                    Problem(s, "id " + std::to_string(id) + " is also used by " +
+                                   nodes_[size_t(it->second)].path);
             }
             // Truck stops: offsets from the object's world position, on the town graph.
             auto cp = c->find("CarPos");
@@ -468,7 +486,8 @@ private:
             }
             if (!building) continue;
             float y = Position(n).y;
-            if (!(y < kBuildingMaxY)) Problem(s, "a building must stand below y 110 (it is at y " + Fmt(y) + ")");
+            if (!(y < kBuildingMaxY))
+                Problem(s, "a building must stand below y 110 (it is at y " + Fmt(y) + ")");
             if (n.layer != 8) Problem(s, "a building must be on layer 8");
             if (!Component(s, "BoxCollider")) Problem(s, "a building needs its BoxCollider (tap target)");
             if (n.children.empty()) Problem(s, "a building needs its finished model as first child");
@@ -478,7 +497,8 @@ private:
                 continue;
             }
             if (auto [it, fresh] = names.emplace(name, s); !fresh)
-                Problem(s, "building name \"" + name + "\" is also used by " + nodes_[size_t(it->second)].path);
+                Problem(s,
+                        "building name \"" + name + "\" is also used by " + nodes_[size_t(it->second)].path);
             CheckLayout(s, name);
         }
     }
@@ -508,9 +528,11 @@ private:
             if (!engine::EnumParse<FossilID>(id) || id == "None" || !ids.insert(id).second)
                 Problem(b, "FossilBase.ID \"" + id + "\" names no booth or is used twice");
             if (nodes_[size_t(b)].layer != 19) Problem(b, "a booth must be on layer 19");
-            if (WithComponent("BoneTag", b).empty()) Problem(b, "a booth needs a BoneTag holder of its skeletons");
+            if (WithComponent("BoneTag", b).empty())
+                Problem(b, "a booth needs a BoneTag holder of its skeletons");
         }
-        if (ids.size() != 10) Problem(0, "has " + std::to_string(ids.size()) + " fossil booths, the museum has 10");
+        if (ids.size() != 10)
+            Problem(0, "has " + std::to_string(ids.size()) + " fossil booths, the museum has 10");
     }
 
 public:
@@ -557,7 +579,8 @@ std::vector<std::string> RequiredWayPointNames() {
         names.push_back("运输车路径拐弯点" + s(r));
         names.push_back("运输车路径拐弯点结束点" + s(r));
     }
-    for (const char* bus : {"观光巴士进入点", "观光巴士停靠点", "观光巴士离开点", "观光巴士下车点"}) names.push_back(bus);
+    for (const char* bus : {"观光巴士进入点", "观光巴士停靠点", "观光巴士离开点", "观光巴士下车点"})
+        names.push_back(bus);
     names.push_back("顾客生成点1");
     names.push_back("顾客生成点2");
     for (const auto& [id, name] : engine::EnumEntries<FossilID>()) {

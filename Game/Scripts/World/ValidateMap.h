@@ -5,11 +5,10 @@
 // exactly once and active, unique ids of buildable objects, buildings below
 // y 110 with a layout file each and a truck stop on the town graph, and the
 // truck and ship graphs connected.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // Validates the "Map" asset of the data folder.
 std::vector<std::string> ValidateMap();

@@ -119,8 +119,7 @@ void 新运输车_判断自身材料容量::OnStart() {
     新运输车Action::OnStart();
     TransportTruck* t = Truck();
     if (!t) return;
-    if (!TutorialDone())
-        engine::TweenDelayedCall(1.0f, [] { GuideManager::kGuide_FinishedBuild.Set(true); });
+    if (!TutorialDone()) engine::TweenDelayedCall(1.0f, [] { GuideManager::kGuide_FinishedBuild.Set(true); });
     t->state = TransportTruckState::前往取货;
     SetCollider(t, true);
     if (t->curCapacity > 0) {
