@@ -190,7 +190,7 @@ bool ReadVec3(const nlohmann::json& j, glm::vec3& out) {
     return true;
 }
 
-const std::string* Text(const nlohmann::json& node, const char* key) {
+const std::string* StringField(const nlohmann::json& node, const char* key) {
     auto it = node.find(key);
     return it != node.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
@@ -200,17 +200,17 @@ void Compile(const nlohmann::json& node, PrefabTemplate::Node& out, const std::s
         out.valid = false;
         return;
     }
-    if (const std::string* prefab = Text(node, "prefab")) {
+    if (const std::string* prefab = StringField(node, "prefab")) {
         out.instance = true;
         out.prefab = *prefab;
     } else {
-        const std::string* name = Text(node, "name");
+        const std::string* name = StringField(node, "name");
         out.name = name ? *name : std::string("GameObject");
         if (auto it = node.find("components"); it != node.end() && it->is_array()) {
             for (const auto& cj : *it) {
                 PrefabTemplate::Component c;
                 if (cj.is_object())
-                    if (const std::string* type = Text(cj, "type")) c.type = *type;
+                    if (const std::string* type = StringField(cj, "type")) c.type = *type;
                 c.context = Cat(where, ":", out.name, ":", c.type);
                 c.fields = &cj;
                 if (cj.is_object())
@@ -224,7 +224,7 @@ void Compile(const nlohmann::json& node, PrefabTemplate::Node& out, const std::s
             for (size_t i = 0; i < it->size(); ++i) Compile((*it)[i], out.children[i], where);
         }
     }
-    if (const std::string* name = Text(node, "name")) {
+    if (const std::string* name = StringField(node, "name")) {
         out.rename = true;
         out.name = *name;
     }
@@ -232,7 +232,7 @@ void Compile(const nlohmann::json& node, PrefabTemplate::Node& out, const std::s
         out.hasLayer = true;
         out.layer = it->get<int>();
     }
-    if (const std::string* tag = Text(node, "tag")) {
+    if (const std::string* tag = StringField(node, "tag")) {
         out.hasTag = true;
         out.tag = *tag;
     }
