@@ -1,6 +1,7 @@
 // Boosters, offers and the platform facade.
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Ads/SDKManager.h"
+#include "Game/Scripts/Ads/VellSDK.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
 #include "platform/core/Assets.h"
@@ -16,7 +17,8 @@ public:
     void DeclareKeys(StoredKeyTable& keys) const override {
         keys.Add(AdsManager::kBoosterCountDownTime)
             .Add(AdsManager::kDoubleTimeDate)
-            .Add(AdsManager::kInDoubleTime);
+            .Add(AdsManager::kInDoubleTime)
+            .Add(VellSDK::kAnalyticsOn);
     }
 
     void Start(StartStage stage) override {
