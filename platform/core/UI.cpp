@@ -11,25 +11,53 @@
 
 namespace engine {
 
+namespace {
+RectTransform* ParentRect(const GameObject& g) {
+    for (GameObject* p = g.Parent(); p; p = p->Parent())
+        if (auto* prt = p->GetComponent<RectTransform>()) return prt;
+    return nullptr;
+}
+glm::vec2 OwnScale(const RectTransform& rt) {
+    const glm::vec3 s = rt.GetGameObject().GetTransform().LocalScale();
+    return {s.x, s.y};
+}
+}  // namespace
+
+Rect RectTransform::RectIn(const Rect& parentRect, glm::vec2 parentScale, glm::vec2* scale) const {
+    glm::vec2 ps = parentRect.Size();
+    glm::vec2 size = ps * (anchorMax - anchorMin) + sizeDelta * parentScale;
+    glm::vec2 anchorRef = parentRect.min + ps * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const glm::vec2 own = OwnScale(*this);
+    // The transform's local x and y move the rectangle too (effects fly
+    // interface objects by their transforms).
+    const glm::vec3 local = GetGameObject().GetTransform().LocalPosition();
+    const glm::vec2 at = anchorRef + (anchoredPosition + glm::vec2(local.x, local.y)) * parentScale;
+    size *= own;
+    Rect r;
+    r.min = at - size * pivot;
+    r.max = r.min + size;
+    if (scale) *scale = parentScale * own;
+    return r;
+}
+
+glm::vec2 RectTransform::CanvasScale() const {
+    glm::vec2 s = OwnScale(*this);
+    if (RectTransform* prt = ParentRect(GetGameObject())) s *= prt->CanvasScale();
+    return s;
+}
+
 Rect RectTransform::CanvasRect() const {
     Rect parentRect;
-    GameObject* parent = GetGameObject().Parent();
-    RectTransform* prt = nullptr;
-    for (GameObject* p = parent; p && !prt; p = p->Parent()) prt = p->GetComponent<RectTransform>();
-    if (prt) {
+    glm::vec2 parentScale{1.0f};
+    if (RectTransform* prt = ParentRect(GetGameObject())) {
         parentRect = prt->CanvasRect();
+        parentScale = prt->CanvasScale();
     } else if (UIRoot* root = UIRoot::Peek()) {
         parentRect = {{0, 0}, root->CanvasSize()};
     } else {
         parentRect = {{0, 0}, {1080, 1920}};
     }
-    glm::vec2 ps = parentRect.Size();
-    glm::vec2 size = ps * (anchorMax - anchorMin) + sizeDelta;
-    glm::vec2 anchorRef = parentRect.min + ps * (anchorMin + (anchorMax - anchorMin) * pivot);
-    Rect r;
-    r.min = anchorRef + anchoredPosition - size * pivot;
-    r.max = r.min + size;
-    return r;
+    return RectIn(parentRect, parentScale);
 }
 
 bool Selectable::IsInteractable() const {
@@ -257,6 +285,8 @@ Graphic* UIRoot::Raycast(glm::vec2 canvasPoint) const {
 bool UIRoot::PointerDown(glm::vec2 canvasPoint) {
     Graphic* hit = Raycast(canvasPoint);
     pressed_ = SelectableFor(hit);
+    held_ = pressed_.Get();
+    heldExited_ = false;
     pressedScroll_ = ScrollFor(hit);
     pressPoint_ = canvasPoint;
     pressActive_ = true;
@@ -265,10 +295,21 @@ bool UIRoot::PointerDown(glm::vec2 canvasPoint) {
 
 void UIRoot::PointerMove(glm::vec2 canvasPoint) {
     if (!pressActive_) return;
+    Selectable* held = held_.Get();
+    auto exitHeld = [this, held] {
+        if (!held || heldExited_) return;
+        heldExited_ = true;
+        held->OnPointerExit();
+    };
+    if (held) {
+        auto* rt = held->GetGameObject().GetComponent<RectTransform>();
+        if (rt && !rt->CanvasRect().Contains(canvasPoint)) exitHeld();
+    }
     ScrollRect* scroll = pressedScroll_.Get();
     if (!scroll) return;
     if (!scroll->Dragging()) {
         if (glm::length(canvasPoint - pressPoint_) <= dragThreshold) return;
+        exitHeld();
         pressed_.Reset();  // a drag is not a click
         scroll->BeginDrag(canvasPoint);
         return;
@@ -283,6 +324,10 @@ bool UIRoot::PointerUp(glm::vec2 canvasPoint) {
         scroll->EndDrag();
     }
     pressedScroll_.Reset();
+    if (Selectable* held = held_.Get()) {
+        held_.Reset();
+        held->OnPointerUp();
+    }
     Graphic* hit = Raycast(canvasPoint);
     Selectable* s = SelectableFor(hit);
     Selectable* pressed = pressed_.Get();

@@ -39,8 +39,16 @@ class RectTransform final : public Component {
         f("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot);
         f("anchoredPosition", anchoredPosition)("sizeDelta", sizeDelta);
     }
-    // The rectangle in canvas units, from the parents' rectangles.
+    // The rectangle in canvas units, from the parents' rectangles. The
+    // transform's local x and y add to anchoredPosition; the object's
+    // local scale (x, y) scales it about its pivot, and the scales above it
+    // scale its offsets and size (a pressed button shrinks with its label).
     Rect CanvasRect() const;
+    // The product of the local scales of this object and of its parents.
+    glm::vec2 CanvasScale() const;
+    // The rectangle inside a parent's rectangle whose scale is `parentScale`;
+    // `scale`, when given, receives this object's scale (CanvasScale's terms).
+    Rect RectIn(const Rect& parent, glm::vec2 parentScale, glm::vec2* scale = nullptr) const;
     // Stretches over the whole parent.
     void Stretch() {
         anchorMin = {0, 0};
@@ -127,6 +135,13 @@ public:
     void Reflect(Fields& f) override { f("interactable", interactable); }
     // Interactable here and in every canvas group above, and active.
     bool IsInteractable() const;
+
+    // Pointer hooks (the pointer's path through UIRoot): it went down on this
+    // control; it left the control while held (or a drag took the press); it
+    // came up, anywhere, after going down here (before a click is decided).
+    virtual void OnPointerDown() {}
+    virtual void OnPointerExit() {}
+    virtual void OnPointerUp() {}
 };
 
 class Button : public Selectable {
@@ -278,6 +293,8 @@ private:
     glm::vec2 screenSize_{1080.0f, 1920.0f};
     float scale_ = 1.0f;
     Ref<Selectable> pressed_;
+    Ref<Selectable> held_;  // the control the pointer went down on, told when it comes up
+    bool heldExited_ = false;
     Ref<ScrollRect> pressedScroll_;
     glm::vec2 pressPoint_{0.0f};
     bool pressActive_ = false;

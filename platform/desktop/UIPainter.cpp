@@ -19,16 +19,6 @@ ImU32 ToColour(glm::vec4 c) {
                     static_cast<int>(c.b * 255.0f + 0.5f), static_cast<int>(c.a * 255.0f + 0.5f));
 }
 
-Rect RectIn(const RectTransform& rt, const Rect& parent) {
-    glm::vec2 ps = parent.Size();
-    glm::vec2 size = ps * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
-    glm::vec2 anchorRef = parent.min + ps * (rt.anchorMin + (rt.anchorMax - rt.anchorMin) * rt.pivot);
-    Rect r;
-    r.min = anchorRef + rt.anchoredPosition - size * rt.pivot;
-    r.max = r.min + size;
-    return r;
-}
-
 bool ParseHexColour(std::string_view hex, glm::vec4& out) {
     if (hex.size() != 6 && hex.size() != 8) return false;
     unsigned v[4] = {0, 0, 0, 255};
@@ -129,14 +119,15 @@ void UIPainter::Paint(const UIRoot& root, ImDrawList& list, ImFont* font) {
     font_ = font;
     scale_ = root.ScaleFactor();
     screenHeight_ = root.ScreenSize().y;
-    Node(root.GetGameObject(), Rect{{0, 0}, root.CanvasSize()}, 1.0f);
+    Node(root.GetGameObject(), Rect{{0, 0}, root.CanvasSize()}, glm::vec2(1.0f), 1.0f);
     list_ = nullptr;
 }
 
-void UIPainter::Node(const GameObject& g, const Rect& parent, float alpha) {
+void UIPainter::Node(const GameObject& g, const Rect& parent, glm::vec2 parentScale, float alpha) {
     if (!g.ActiveInHierarchy()) return;
     ++stats_.nodes;
     Rect rect = parent;
+    glm::vec2 scale = parentScale;
     bool clip = false;
     const Image* image = nullptr;
     const Text* text = nullptr;
@@ -144,7 +135,7 @@ void UIPainter::Node(const GameObject& g, const Rect& parent, float alpha) {
         Component* comp = c.get();
         if (!comp->Enabled()) continue;
         if (auto* rt = dynamic_cast<RectTransform*>(comp))
-            rect = RectIn(*rt, parent);
+            rect = rt->RectIn(parent, parentScale, &scale);
         else if (auto* cg = dynamic_cast<CanvasGroup*>(comp))
             alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
         else if (auto* im = dynamic_cast<Image*>(comp))
@@ -156,13 +147,13 @@ void UIPainter::Node(const GameObject& g, const Rect& parent, float alpha) {
     }
     if (alpha <= 0.001f) return;
     if (image) DrawImage(*image, rect, alpha);
-    if (text) DrawText(*text, rect, alpha);
+    if (text) DrawText(*text, rect, alpha, scale.y);
     if (g.ChildCount() == 0) return;
     if (clip) {
         glm::vec2 a = ToPixels({rect.min.x, rect.max.y}), b = ToPixels({rect.max.x, rect.min.y});
         list_->PushClipRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), true);
     }
-    for (const auto& child : g.Children()) Node(*child, rect, alpha);
+    for (const auto& child : g.Children()) Node(*child, rect, scale, alpha);
     if (clip) list_->PopClipRect();
 }
 
@@ -322,7 +313,7 @@ void UIPainter::DrawSprite(const Image& image, const SpriteFrame& frame, uintptr
     if (clipped) list_->PopClipRect();
 }
 
-void UIPainter::DrawText(const Text& text, const Rect& r, float alpha) {
+void UIPainter::DrawText(const Text& text, const Rect& r, float alpha, float textScale) {
     if (text.text.empty()) return;
     glm::vec4 base = text.color;
     base.a *= alpha;
@@ -330,7 +321,7 @@ void UIPainter::DrawText(const Text& text, const Rect& r, float alpha) {
     ParseRichText(text.text, base, plain_, colours_);
     fonts_.Note(plain_);
     if (!font_ || plain_.empty()) return;
-    float px = text.fontSize * scale_;
+    float px = text.fontSize * scale_ * textScale;
     if (!(px >= 1.0f)) return;
     ++stats_.texts;
 

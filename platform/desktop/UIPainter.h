@@ -54,13 +54,13 @@ public:
                               std::vector<glm::vec4>& colours);
 
 private:
-    void Node(const GameObject& g, const Rect& parent, float alpha);
+    void Node(const GameObject& g, const Rect& parent, glm::vec2 parentScale, float alpha);
     void DrawImage(const Image& image, const Rect& r, float alpha);
     void DrawFlat(const Image& image, glm::vec2 tl, glm::vec2 br, unsigned col, float fill);
     void DrawSprite(const Image& image, const SpriteFrame& frame, uintptr_t texture, glm::vec2 texSize,
                     glm::vec2 tl, glm::vec2 br, unsigned col, float fill);
     void Quad(uintptr_t texture, glm::vec2 a, glm::vec2 b, glm::vec2 uva, glm::vec2 uvb, unsigned col);
-    void DrawText(const Text& text, const Rect& r, float alpha);
+    void DrawText(const Text& text, const Rect& r, float alpha, float textScale = 1.0f);
     glm::vec2 ToPixels(glm::vec2 canvas) const;
 
     UIFonts& fonts_;

@@ -146,11 +146,12 @@ TEST_F(WorldRender, TheStartShowsTheDigAreaItsMachinesAndTheSea) {
     ASSERT_EQ(block->Data().State, BLOCKSTATE::LOCK);
     EXPECT_TRUE(Near(img, OnScreen(block->GetTransform().Position() + glm::vec3(0, 1.15f, 0)), 3, Turf))
         << "no block of ground drawn";
-    // The lower right corner looks past the first terrace's edge down on the bay.
-    Ray down = Camera::Main()->ScreenPointToRay({500, 40});
+    // The lower right corner looks past the first terrace's edge down on the
+    // bay (beside the main screen's upgrade panel, which covers the bottom).
+    Ray down = Camera::Main()->ScreenPointToRay({536, 120});
     glm::vec3 sea = down.origin + down.direction * ((3.0f - down.origin.y) / down.direction.y);
     EXPECT_GT(sea.x, 117.0f) << "the corner does not look at the bay";
-    EXPECT_TRUE(Near(img, {500, 40}, 2, Sea)) << "no sea drawn";
+    EXPECT_TRUE(Near(img, {536, 120}, 2, Sea)) << "no sea drawn";
 }
 
 TEST_F(WorldRender, TenMinutesInTheDrillTruckWorksTheSecondArea) {

@@ -82,7 +82,7 @@ TEST_F(LayoutValidateTest, EachFaultIsNamedWithItsFileAndPlace) {
          [](Json& n) {
              *Component(n, "Text") = Json{{"type", "Image"}};
          },
-         "UI/UIMain.json: UIMain: control \"Text_Money\" (Top/MoneyGroup/Text_Money) has no Text"},
+         "UI/UIMain.json: UIMain: control \"Text_Money\" (Bg/Top/MoneyGroup/Text_Money) has no Text"},
         {"a control twice", "UI/UIMain.json", "BoneGroup",
          [](Json& n) {
              n["children"].push_back(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -343,9 +344,11 @@ protected:
         util.SetRandomSeed(7);
         recorder = EventRecorder::Make(e);
         engine::GameObject* bar = e.GetScene().CreateObject("TopBar", &engine::UIRoot::Get().GetGameObject());
-        bar->GetTransform().SetLocalPosition({0, 800, 0});
+        bar->AddComponent<engine::RectTransform>()->anchoredPosition = {0, 800};
         counter = e.GetScene().CreateObject("MoneyIcon", bar);
-        counter->GetTransform().SetLocalPosition({-300, 0, 0});
+        auto* icon = counter->AddComponent<engine::RectTransform>();
+        icon->anchoredPosition = {-300, 0};
+        icon->sizeDelta = {96, 96};
     }
     PoolManager& Pool() { return *engine::GetService<PoolManager>(); }
 
@@ -388,15 +391,28 @@ TEST_F(FlyTest, CallbackOnceWhenTheFirstCopyLandsOnRealTime) {
 }
 
 TEST_F(FlyTest, CopiesLandOnTheCounter) {
-    util.DoRewardAnim("TX_Pr_JB01", &counter->GetTransform(), {}, false, 3);
+    const glm::vec2 target = counter->GetComponent<engine::RectTransform>()->CanvasRect().Center();
+    auto nearest = [&] {
+        float best = 1e9f;
+        for (PoolObj* p : engine::Engine::Current().GetScene().FindObjectsOfType<PoolObj>(false))
+            if (!p->InPool())
+                best = std::min(
+                    best,
+                    glm::distance(p->GetComponent<engine::RectTransform>()->CanvasRect().Center(), target));
+        return best;
+    };
+    float atLanding = -1.0f;
+    util.DoRewardAnim(
+        "TX_Pr_JB01", &counter->GetTransform(), [&] { atLanding = nearest(); }, false, 3);
     engine::GameObject* holder = Pool().RecycleNode("TX_Pr_JB01");
     Real(0.61);
-    // Burst done: each copy now flies in the counter's parent.
-    int underBar = 0;
-    for (auto* p : engine::Engine::Current().GetScene().FindObjectsOfType<PoolObj>(true))
-        if (p->GetGameObject().Parent() == counter->Parent()) ++underBar;
-    EXPECT_EQ(underBar, 3);
-    Real(1.1);
+    // Burst done: the copies are spread about the screen, away from the counter.
+    EXPECT_GT(nearest(), 50.0f);
+    Real(1.05);
+    // The first copy landed over the counter as the interface draws it.
+    EXPECT_GE(atLanding, 0.0f) << "no landing";
+    EXPECT_LT(atLanding, 1.0f);
+    Real(0.2);
     EXPECT_EQ(holder->ChildCount(), 3u);
 }
 

@@ -356,6 +356,18 @@ constexpr float kFlight = 1.0f;
 // When the first copy has not landed by then, the flight was cut short.
 constexpr float kLandingDeadline = 2.0f;
 
+// Where a copy sits over `target`, as a local position in the copy's own
+// parent: interface objects are placed by their rectangles, so the offset is
+// taken between the two rectangles' centres.
+glm::vec3 OverTarget(GameObject& copy, GameObject& target) {
+    auto* rt = copy.GetComponent<engine::RectTransform>();
+    auto* trt = target.GetComponent<engine::RectTransform>();
+    if (!rt || !trt) return target.GetTransform().LocalPosition();
+    const glm::vec3 local = copy.GetTransform().LocalPosition();
+    const glm::vec2 anchor = rt->CanvasRect().Center() - glm::vec2(local.x, local.y);
+    return glm::vec3(trt->CanvasRect().Center() - anchor, 0.0f);
+}
+
 }  // namespace
 
 void Util::DoRewardAnim(const std::string& assetName, engine::Transform* target,
@@ -393,7 +405,7 @@ void Util::DoRewardAnim(const std::string& assetName, engine::Transform* target,
             if (!o) return;
             if (!needBounce || !targetRef) return recycle();
             engine::Transform& tr = o->GetTransform();
-            const glm::vec3 home = targetRef->GetTransform().LocalPosition();
+            const glm::vec3 home = OverTarget(o->GetGameObject(), *targetRef);
             engine::TweenScale(tr, 0.0f, 1.0f).SetEase(engine::Ease::Linear);
             engine::Sequence seq = engine::NewSequence();
             for (int L = 4; L >= 0; --L) {
@@ -415,8 +427,7 @@ void Util::DoRewardAnim(const std::string& assetName, engine::Transform* target,
                     return recycle();
                 }
                 engine::Transform& tr = o->GetTransform();
-                o->GetGameObject().SetParent(targetRef->Parent(), true);
-                engine::TweenLocalMove(tr, targetRef->GetTransform().LocalPosition(), kFlight)
+                engine::TweenLocalMove(tr, OverTarget(o->GetGameObject(), *targetRef), kFlight)
                     .SetEase(engine::Ease::InBack)
                     .SetUpdate(true)
                     .SetDelay(static_cast<float>(i) * 0.01f)

@@ -1,10 +1,14 @@
 // The player interface: the loading panel, the main screen and the dialogs.
 // (Panels that belong to one feature, such as the museum's, come with that
 // feature's module.)
+#include <nlohmann/json.hpp>
+
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/GameReport.h"
 #include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/UI/MoneyUIItem.h"
+#include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/Page_Loading.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIGallery.h"
@@ -23,12 +27,23 @@ public:
         using engine::ComponentRegistry;
         ComponentRegistry::Register<Page_Loading>();
         ComponentRegistry::Register<UIMain>();
+        ComponentRegistry::Register<MyButton>();
+        ComponentRegistry::Register<MoneyUIItem>();
         ComponentRegistry::Register<UIBuildingReward>();
         RegisterGalleryComponents();
     }
 
     void DeclareKeys(StoredKeyTable& keys) const override {
         keys.Add(UIKeys::kFiveStar).Add(UIKeys::kChestAdsTimes);
+    }
+
+    void NewGame() override { MainScreenStats::Get() = {}; }
+
+    void Report(nlohmann::json& r) const override {
+        const MainScreenStats& s = MainScreenStats::Get();
+        r["levelUps"] = s.levelUps;
+        r["upgradesBought"] = s.upgradesBought;
+        r["rewardsCredited"] = s.rewardsCredited;
     }
 
     void Start(StartStage stage) override {
