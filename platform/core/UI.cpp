@@ -290,6 +290,7 @@ bool UIRoot::PointerDown(glm::vec2 canvasPoint) {
     pressedScroll_ = ScrollFor(hit);
     pressPoint_ = canvasPoint;
     pressActive_ = true;
+    if (Selectable* held = held_.Get()) held->OnPointerDown();
     return hit != nullptr;
 }
 

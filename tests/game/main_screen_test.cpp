@@ -1,0 +1,225 @@
+// The main screen in the running game, driven as a player drives it: taps
+// and holds on its controls through the engine's input, gifts announced on
+// the bus, and what the wallet, the research levels and the store hold after.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "Game/Scripts/Economy/StudyManager.h"
+#include "Game/Scripts/Frame/DataManager.h"
+#include "Game/Scripts/Frame/LocalizationManager.h"
+#include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/UI/MyButton.h"
+#include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/World/CameraManager.h"
+#include "Game/Scripts/World/TipsManager.h"
+#include "MapFixture.h"
+#include "platform/core/UI.h"
+
+namespace {
+
+class MainScreenTest : public MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        QuietStore();
+        BootMap();
+        main = Panels().Get<UIMain>();
+        ASSERT_NE(main, nullptr) << "the main screen did not open";
+    }
+
+    // The screen pixel at the middle of an interface object.
+    static glm::vec2 PixelsOf(engine::GameObject& g) {
+        const glm::vec2 canvas = g.GetComponent<engine::RectTransform>()->CanvasRect().Center();
+        return canvas * engine::UIRoot::Get().ScaleFactor();
+    }
+    template <typename C>
+    void TapControl(C& control) {
+        Tap(PixelsOf(control.GetGameObject()));
+    }
+    static bool Shown(engine::GameObject* g) { return g && g->ActiveInHierarchy(); }
+    nlohmann::json Report() const { return session->Report(); }
+
+    UIMain* main = nullptr;
+};
+
+TEST_F(MainScreenTest, UpgradeButtonsPayRaiseTheLevelOrAnswerWithTheTip) {
+    DataManager* wallet = GameEntry::Data();
+    const StudyData* price = main->PriceData;
+    ASSERT_NE(price, nullptr);
+    ASSERT_GT(price->MaxLevel(), 1);
+
+    // Enough money: the price is paid, the research rises one level, the effect plays.
+    wallet->SetMoney(1e9);
+    Frames(1);
+    const int level = price->Level();
+    const double cost = price->CurPrice();
+    TapControl(*main->Btn_PriceLevelUp);
+    EXPECT_EQ(price->Level(), level + 1);
+    EXPECT_DOUBLE_EQ(wallet->Money(), 1e9 - cost);
+    EXPECT_TRUE(main->VFXPlaying(0));
+    EXPECT_FALSE(main->VFXPlaying(1));
+    EXPECT_EQ(main->Text_PriceLevel->text, engine::Cat("Lv.", level + 1));
+    EXPECT_EQ(Report()["upgradesBought"], 1);
+
+    // Too little: the not-enough-money tip, nothing paid, no level.
+    const StudyData* speed = main->SpeedData;
+    wallet->SetMoney(speed->CurPrice() - 1);
+    GameEntry::Event()->Send(EventID::RefreshDataUI);
+    EXPECT_EQ(main->Btn_SpeedLevelUp->GetGameObject().GetComponent<engine::Image>()->sprite,
+              "UIAtlas/btn_grey");
+    const int speedLevel = speed->Level();
+    TapControl(*main->Btn_SpeedLevelUp);
+    EXPECT_EQ(speed->Level(), speedLevel);
+    EXPECT_DOUBLE_EQ(wallet->Money(), speed->CurPrice() - 1);
+    EXPECT_EQ(GameEntry::Tips()->LastMessage(), GameEntry::Localization()->GetValue("金币不足"));
+    EXPECT_FALSE(main->VFXPlaying(1));
+
+    // At the maximum level: "满级", and a tap does nothing.
+    const StudyData* hire = main->HireData;
+    StudyManager::kStudyLv.Set(hire->ID, hire->MaxLevel());
+    wallet->SetMoney(1e12);
+    GameEntry::Event()->Send(EventID::RefreshDataUI);
+    EXPECT_EQ(main->Text_HirePrice->text, GameEntry::Localization()->GetValue("满级"));
+    TapControl(*main->Btn_HireLevelUp);
+    EXPECT_EQ(hire->Level(), hire->MaxLevel());
+    EXPECT_DOUBLE_EQ(wallet->Money(), 1e12);
+    EXPECT_FALSE(main->VFXPlaying(2));
+    EXPECT_EQ(Report()["upgradesBought"], 1);
+}
+
+TEST_F(MainScreenTest, LevelUpButtonShowsOnceExperienceReachesTheNextRow) {
+    DataManager* data = GameEntry::Data();
+    const LevelData* next = data->GetLevelDataAt(static_cast<size_t>(data->UserLevel()));
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(Shown(main->CanLevelUp.Get()));
+    EXPECT_TRUE(Shown(main->LockLevelUp.Get()));
+
+    data->AddMoney(next->Exp - data->EXP() - 1);
+    EXPECT_FALSE(Shown(main->CanLevelUp.Get())) << "one short of the next row";
+    EXPECT_LT(main->Img_LevelProgress->fillAmount, 1.0f);
+    data->AddMoney(1);
+    EXPECT_TRUE(Shown(main->CanLevelUp.Get()));
+    EXPECT_FALSE(Shown(main->LockLevelUp.Get()));
+    EXPECT_FLOAT_EQ(main->Img_LevelProgress->fillAmount, 1.0f);
+    EXPECT_TRUE(GuideManager::kGuide_CanClickLevelUp.Get());
+
+    // The level is confirmed elsewhere (the level-up dialog); the bar starts over.
+    data->UserLevelUp();
+    EXPECT_EQ(main->Text_UserLevel->text, engine::Cat("Lv. ", data->UserLevel()));
+    EXPECT_FALSE(Shown(main->CanLevelUp.Get()));
+    EXPECT_FLOAT_EQ(main->Img_LevelProgress->fillAmount, 0.0f);
+    EXPECT_EQ(Report()["levelUps"], 1);
+}
+
+TEST_F(MainScreenTest, AGiftIsPaidOnceOnArrivalAndSurvivesATeardownMidFlight) {
+    DataManager* data = GameEntry::Data();
+    const double money = data->Money(), exp = data->EXP(), diamonds = data->Diamond();
+    const std::string shown = main->Text_Money->text;
+    GameEntry::Event()->Send(EventID::AddReward, {1, 40.0});
+    EXPECT_DOUBLE_EQ(data->Money(), money + 40);
+    EXPECT_DOUBLE_EQ(data->EXP(), exp + 40) << "money gifts carry experience";
+    EXPECT_EQ(main->Text_Money->text, shown) << "the counter waits for the first copy";
+    GameEntry::Event()->Send(EventID::AddReward, {2, 5.0});
+    EXPECT_DOUBLE_EQ(data->Diamond(), diamonds + 5);
+    EXPECT_EQ(audio.CountSound("YX_GetCoin"), 1u);
+    EXPECT_EQ(audio.CountSound("YX_GetDiamond"), 1u);
+
+    // Gone in the middle of the flight: nothing is lost, nothing is paid twice.
+    Seconds(0.8);
+    Relaunch();
+    EXPECT_DOUBLE_EQ(GameEntry::Data()->Money(), money + 40);
+    EXPECT_DOUBLE_EQ(GameEntry::Data()->Diamond(), diamonds + 5);
+
+    // A flight that finishes pays once too, and the counter then shows it.
+    main = Panels().Get<UIMain>();
+    ASSERT_NE(main, nullptr);
+    const double before = GameEntry::Data()->Money();
+    GameEntry::Event()->Send(EventID::AddReward, {1, 1000.0});
+    Seconds(2.5);
+    EXPECT_DOUBLE_EQ(GameEntry::Data()->Money(), before + 1000);
+    EXPECT_EQ(main->Text_Money->text, Util::Num2String(GameEntry::Data()->Money()));
+    EXPECT_EQ(Report()["rewardsCredited"], 1) << "counted for this game";
+}
+
+TEST_F(MainScreenTest, TheBoneButtonRepeatsWhileHeldAtTheStatedPace) {
+    // The bone button is part of the museum view.
+    EXPECT_FALSE(Shown(&main->Btn_UseBone->GetGameObject()));
+    GameEntry::Camera()->ChangeSence();
+    ASSERT_TRUE(Shown(&main->Btn_UseBone->GetGameObject()));
+    EXPECT_FALSE(Shown(main->BtnLevelUpGroup.Get()));
+    EXPECT_TRUE(Shown(&main->Btn_Home->GetGameObject()));
+
+    std::vector<double> at;
+    const double start = session->GetEngine().GetClock().unscaledTime;
+    main->Btn_UseBone->AddLongPressListener(
+        [&] { at.push_back(session->GetEngine().GetClock().unscaledTime - start); });
+    const glm::vec2 p = PixelsOf(main->Btn_UseBone->GetGameObject());
+    engine::Input::Get().InjectPointerDown(p);
+    Frames(1);
+    EXPECT_FALSE(GameEntry::Camera()->IsEnableCameraTouch()) << "a held button keeps the map still";
+    Frames(60);
+    engine::Input::Get().InjectPointerUp(p);
+    Frames(30);
+    EXPECT_TRUE(GameEntry::Camera()->IsEnableCameraTouch());
+
+    // Press at 0, then 0.3, 0.5, 0.6 s and every 0.05 s while held (the
+    // press lands one frame after the start).
+    std::vector<double> expected{0.0, 0.3, 0.5, 0.6};
+    for (double t = 0.65; t < 1.0 + 1e-9; t += 0.05) expected.push_back(t);
+    ASSERT_EQ(at.size(), expected.size());
+    const double frame = 1.0 / 60.0;
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_NEAR(at[i] - frame, expected[i], frame + 1e-6) << "repeat " << i;
+}
+
+TEST_F(MainScreenTest, TheSpeedUpButtonDoublesTheGameSpeedOnlyWhileHeld) {
+    const glm::vec2 p = PixelsOf(main->Btn_SpeedUp->GetGameObject());
+    Press(p);
+    EXPECT_DOUBLE_EQ(engine::Time::Scale(), 2.0);
+    Frames(10);
+    EXPECT_DOUBLE_EQ(engine::Time::Scale(), 2.0);
+    Release(p);
+    EXPECT_DOUBLE_EQ(engine::Time::Scale(), 1.0);
+}
+
+TEST_F(MainScreenTest, TheTwoFlyingGiftsNeverFlyAtOnce) {
+    GameEntry::MotionEffect()->CoinFlyIntervalTime = 3;
+    GameEntry::MotionEffect()->LightingIntervalTime = 4;
+    main->StartCoinFlyCount();
+    main->StartLightFlyCount();
+    Seconds(3.05);
+    ASSERT_TRUE(Shown(&main->FlyCoinObj->GetGameObject()));
+    EXPECT_TRUE(log.Contains("显示金币飞行礼包"));
+    // The bolt's count waits at 1 while the coin is on screen.
+    Seconds(10);
+    EXPECT_FLOAT_EQ(main->LightFlyCount, 1.0f);
+    EXPECT_FALSE(Shown(&main->FlyLightObj->GetGameObject()));
+    // The coin moves along its path.
+    const glm::vec2 a =
+        main->FlyCoinObj->GetGameObject().GetComponent<engine::RectTransform>()->anchoredPosition;
+    Seconds(0.5);
+    const glm::vec2 b =
+        main->FlyCoinObj->GetGameObject().GetComponent<engine::RectTransform>()->anchoredPosition;
+    EXPECT_GT(glm::distance(a, b), 10.0f);
+
+    // A tap takes the coin off the screen; the bolt follows within about a second.
+    TapControl(*main->FlyCoinObj);
+    EXPECT_FALSE(Shown(&main->FlyCoinObj->GetGameObject()));
+    Seconds(1.05);
+    EXPECT_TRUE(Shown(&main->FlyLightObj->GetGameObject()));
+    EXPECT_FALSE(Shown(&main->FlyCoinObj->GetGameObject()));
+}
+
+TEST_F(MainScreenTest, ButtonsOfPanelsNotInTheGameLogOnceAndOpenNothing) {
+    const size_t open = Panels().OpenPanels().size();
+    TapControl(*main->Btn_Setting);
+    TapControl(*main->Btn_Setting);
+    EXPECT_EQ(Panels().OpenPanels().size(), open);
+    EXPECT_EQ(log.Count("UISetting is not in the game"),
+              engine::PanelService::IsPanelClass("UISetting") ? 0u : 1u);
+}
+
+}  // namespace
