@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -12,7 +13,10 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/UI/MyButton.h"
+#include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/World/Area.h"
@@ -22,7 +26,9 @@
 #include "platform/core/Camera.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Input.h"
+#include "platform/core/Panels.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/UI.h"
 
 using namespace engine;
 
@@ -173,6 +179,19 @@ TEST_F(WorldRender, TenMinutesInTheDrillTruckWorksTheSecondArea) {
         if (!waiting && b->Data().State == BLOCKSTATE::LOCK) waiting = b.Get();  // the next to dig
     ASSERT_NE(waiting, nullptr) << "the second area is dug out already";
     EXPECT_TRUE(Near(img, OnScreen(waiting->GetTransform().Position() + glm::vec3(0, 1.15f, 0)), 3, Turf));
+
+    // The main screen is painted over the world, and its counters say what
+    // the report says.
+    UIMain* main = session->GetEngine().Get<PanelService>().Get<UIMain>();
+    ASSERT_NE(main, nullptr);
+    const nlohmann::json report = session->Report();
+    EXPECT_EQ(main->Text_Money->text, Util::Num2String(report["money"].get<double>()));
+    EXPECT_EQ(main->Text_UserLevel->text, "Lv. " + std::to_string(report["level"].get<int>()));
+    const Rect button = main->Btn_PriceLevelUp->GetGameObject().GetComponent<RectTransform>()->CanvasRect();
+    const float scale = UIRoot::Get().ScaleFactor();
+    const glm::vec2 edge{(button.min.x + button.Size().x * 0.9f) * scale,
+                         (button.min.y + button.Size().y * 0.3f) * scale};
+    EXPECT_TRUE(Near(img, edge, 2, Turf)) << "the price upgrade button is not drawn";
 }
 
 // The screenshots kept in docs/screenshots are portrait frames of the three
