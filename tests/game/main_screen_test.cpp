@@ -11,6 +11,7 @@
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/UI/MoneyUIItem.h"
 #include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/World/CameraManager.h"
@@ -220,6 +221,58 @@ TEST_F(MainScreenTest, ButtonsOfPanelsNotInTheGameLogOnceAndOpenNothing) {
     EXPECT_EQ(Panels().OpenPanels().size(), open);
     EXPECT_EQ(log.Count("UISetting is not in the game"),
               engine::PanelService::IsPanelClass("UISetting") ? 0u : 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, AMoneyPackSpendsDiamondsAndTheMainScreenPaysTheGift) {
+    engine::GameObject* pack =
+        session->GetEngine().GetScene().CreateObject("Pack", &engine::UIRoot::Get().LayerRoot(2));
+    pack->AddComponent<engine::RectTransform>();
+    auto* item = pack->AddComponent<MoneyUIItem>();
+    item->Money = 3;
+    item->Diamond = 10;
+    Frames(2);
+    ASSERT_GT(item->Reward(), 0.0);
+    DataManager* wallet = GameEntry::Data();
+    wallet->SetDiamond(5);
+    const double money = wallet->Money();
+    item->OnClickBuy();
+    EXPECT_DOUBLE_EQ(wallet->Diamond(), 5) << "too few diamonds: nothing happens";
+    EXPECT_DOUBLE_EQ(wallet->Money(), money);
+    wallet->SetDiamond(25);
+    item->OnClickBuy();
+    EXPECT_DOUBLE_EQ(wallet->Diamond(), 15);
+    EXPECT_DOUBLE_EQ(wallet->Money(), money + item->Reward());
+}
+
+TEST_F(MainScreenTest, ADragButtonActsOnlyAfterACleanPress) {
+    engine::GameObject* g =
+        session->GetEngine().GetScene().CreateObject("Drag", &engine::UIRoot::Get().LayerRoot(2));
+    auto* rt = g->AddComponent<engine::RectTransform>();
+    rt->sizeDelta = {200, 200};
+    g->AddComponent<engine::Image>();
+    auto* button = g->AddComponent<MyButton>();
+    button->IsDragButton = true;
+    int acted = 0;
+    button->Action = [&] { ++acted; };
+    Frames(1);
+    engine::UIRoot& root = engine::UIRoot::Get();
+    const glm::vec2 centre = rt->CanvasRect().Center();
+    root.PointerDown(centre);
+    Seconds(0.3);
+    EXPECT_NEAR(g->GetTransform().LocalScale().x, 0.9f, 1e-3f) << "pressed buttons shrink";
+    root.PointerUp(centre);
+    EXPECT_EQ(acted, 1);
+    Seconds(0.3);
+    EXPECT_NEAR(g->GetTransform().LocalScale().x, 1.0f, 1e-3f);
+    // Leaving the button while pressed spoils the press.
+    root.PointerDown(centre);
+    root.PointerMove(centre + glm::vec2(400, 0));
+    root.PointerUp(centre + glm::vec2(400, 0));
+    EXPECT_EQ(acted, 1);
 }
 
 }  // namespace
