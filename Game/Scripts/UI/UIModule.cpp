@@ -5,11 +5,15 @@
 #include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/GameReport.h"
 #include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/UI/PSHelper.h"
 #include "Game/Scripts/UI/Page_Loading.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
+#include "Game/Scripts/UI/UICoinReward.h"
 #include "Game/Scripts/UI/UIGallery.h"
 #include "Game/Scripts/UI/UIKeys.h"
+#include "Game/Scripts/UI/UILevelUp.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/UI/UIStudy.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
@@ -24,6 +28,13 @@ public:
         ComponentRegistry::Register<Page_Loading>();
         ComponentRegistry::Register<UIMain>();
         ComponentRegistry::Register<UIBuildingReward>();
+        ComponentRegistry::Register<UICoinReward>();
+        ComponentRegistry::Register<UILevelUp>();
+        ComponentRegistry::Register<StudyItemUI>();
+        ComponentRegistry::Register<UIStudy>();
+        ComponentRegistry::Register<UIFossilStudy>();
+        ComponentRegistry::Register<UIParticle>();
+        ComponentRegistry::Register<PSHelper>();
         RegisterGalleryComponents();
     }
 
