@@ -14,6 +14,7 @@
 #include "Game/Scripts/UI/UILevelUp.h"
 #include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/UI/UIStudy.h"
+#include "Game/Scripts/UI/UITask.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
@@ -33,6 +34,8 @@ public:
         ComponentRegistry::Register<StudyItemUI>();
         ComponentRegistry::Register<UIStudy>();
         ComponentRegistry::Register<UIFossilStudy>();
+        ComponentRegistry::Register<TaskItemUI>();
+        ComponentRegistry::Register<UITask>();
         ComponentRegistry::Register<UIParticle>();
         ComponentRegistry::Register<PSHelper>();
         RegisterGalleryComponents();
