@@ -146,7 +146,20 @@ std::string Text(std::string_view key) {
 
 void DialogBase::OnOpen(std::shared_ptr<engine::PanelData> data) {
     (void)data;
+    PlayShow();
+}
+
+void DialogBase::PlayShow() {
     UtilExtension::DoScale(Background());
+}
+
+void DialogBase::PlayHide(std::function<void()> done) {
+    engine::GameObject* bg = Background();
+    if (!bg) {
+        done();
+        return;
+    }
+    UtilExtension::DoHide(bg, std::move(done));
 }
 
 void DialogBase::OnClickClose() {
@@ -158,12 +171,7 @@ void DialogBase::CloseDialog() {
     m_Closing = true;
     m_HandleAble = false;
     engine::Ref<DialogBase> self(this);
-    engine::GameObject* bg = Background();
-    if (!bg) {
-        FinishClose();
-        return;
-    }
-    UtilExtension::DoHide(bg, [self] {
+    PlayHide([self] {
         if (DialogBase* d = self.Get()) d->FinishClose();
     });
 }

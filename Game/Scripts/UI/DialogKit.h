@@ -84,6 +84,10 @@ protected:
     virtual engine::GameObject* Background() const = 0;
     // Runs when the panel is about to be closed (after the scale-out).
     virtual void BeforeClose() {}
+    // The opening and closing animations: the background's pop-in and
+    // scale-out unless a dialog plays its own (`done` closes the panel).
+    virtual void PlayShow();
+    virtual void PlayHide(std::function<void()> done);
     // An ad claim that failed gives the claim back, so the player may try again.
     void ReleaseClaim() { m_Claimed = false; }
 

@@ -1,6 +1,7 @@
 // The player interface: the loading panel, the main screen and the dialogs.
 // (Panels that belong to one feature, such as the museum's, come with that
 // feature's module.)
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/GameReport.h"
@@ -9,12 +10,16 @@
 #include "Game/Scripts/UI/Page_Loading.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UICoinReward.h"
+#include "Game/Scripts/UI/UIFiveStar.h"
 #include "Game/Scripts/UI/UIGallery.h"
 #include "Game/Scripts/UI/UIKeys.h"
 #include "Game/Scripts/UI/UILevelUp.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/UI/UISetting.h"
+#include "Game/Scripts/UI/UIShop.h"
 #include "Game/Scripts/UI/UIStudy.h"
 #include "Game/Scripts/UI/UITask.h"
+#include "Game/Scripts/UI/UITranslation.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
@@ -36,6 +41,10 @@ public:
         ComponentRegistry::Register<UIFossilStudy>();
         ComponentRegistry::Register<TaskItemUI>();
         ComponentRegistry::Register<UITask>();
+        ComponentRegistry::Register<UISetting>();
+        ComponentRegistry::Register<UIFiveStar>();
+        ComponentRegistry::Register<UITranslation>();
+        ComponentRegistry::Register<UIShop>();
         ComponentRegistry::Register<UIParticle>();
         ComponentRegistry::Register<PSHelper>();
         RegisterGalleryComponents();
@@ -47,6 +56,7 @@ public:
 
     void Start(StartStage stage) override {
         if (stage != StartStage::LoadingClosed) return;
+        GameEntry::Study()->SetRatingPromptOpener(&UIFiveStar::OpenIfNotRated);
         GameEntry::UI()->OpenUI<UIMain>(PanelLayer::Common, nullptr);
         GameReport::Mark("mainOpenedAt");
         engine::Log::Info("loading: main screen opened");
