@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<DesktopWindow> window;
 };
 
-int DistinctColours(const DesktopFixture::Picture& img) {
+int DialogShotColours(const DesktopFixture::Picture& img) {
     std::set<int> colours;
     for (int y = 0; y < img.height; y += 2)
         for (int x = 0; x < img.width; x += 2) {
@@ -80,7 +80,7 @@ TEST_F(DialogShotTest, EveryDialogIsDrawnReadablyAtPhoneSize) {
         auto img = DesktopFixture::LoadPng(path);
         ASSERT_EQ(img.width, 540);
         ASSERT_EQ(img.height, 960);
-        EXPECT_GE(DistinctColours(img), 40) << "the frame is (nearly) blank";
+        EXPECT_GE(DialogShotColours(img), 40) << "the frame is (nearly) blank";
 
         // The dialog's frame: its "Bg", drawn in the panel's cream.
         Panel* panel = nullptr;

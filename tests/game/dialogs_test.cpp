@@ -32,6 +32,7 @@
 #include "Game/Scripts/UI/UITask.h"
 #include "Game/Scripts/UI/UITranslation.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
+#include "Game/Scripts/World/CameraManager.h"
 #include "Game/Scripts/World/WaterWay.h"
 #include "MapFixture.h"
 #include "platform/core/UI.h"
@@ -229,14 +230,14 @@ TEST_F(DialogsTest, ClaimsAcrossTheDialogsPayOnceAndOnlyWhatTheyShow) {
                 EXPECT_EQ(building->Data->RemainingTime(), 300) << "the next countdown starts at once";
             }
         }
-        if (c.dialog == Dialog::Waterway)
-            EXPECT_FLOAT_EQ(way->WaterWayReward(), c.money > 0 ? 0.0f : 12500.0f);
+        if (c.dialog != Dialog::Waterway) continue;
+        EXPECT_FLOAT_EQ(way->WaterWayReward(), c.money > 0 ? 0.0f : 12500.0f);
     }
 }
 
 // ---------------------------------------------------------------- research
 
-StudyItemUI* RowOf(StudyPanelBase& panel, std::string_view id) {
+StudyItemUI* StudyRow(StudyPanelBase& panel, std::string_view id) {
     return panel.RowOf(id);
 }
 
@@ -253,7 +254,7 @@ TEST_F(DialogsTest, AMoneyRowBoughtThreeTimesOffersTheAdWhenTheNextLevelIsTooDea
 
     auto* panel = Open<UIStudy>();
     ASSERT_NE(panel, nullptr);
-    StudyItemUI* row = RowOf(*panel, "增加砖块的价格");
+    StudyItemUI* row = StudyRow(*panel, "增加砖块的价格");
     ASSERT_NE(row, nullptr);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -261,7 +262,7 @@ TEST_F(DialogsTest, AMoneyRowBoughtThreeTimesOffersTheAdWhenTheNextLevelIsTooDea
         EXPECT_FALSE(DialogKit::IsGrey(row->BtnLevelUp.Get()));
         TapOn(row->BtnLevelUp.Get());
         Frames(1);
-        row = RowOf(*panel, "增加砖块的价格");
+        row = StudyRow(*panel, "增加砖块的价格");
         ASSERT_NE(row, nullptr);
     }
     EXPECT_EQ(brick->Level(), 3);
@@ -284,7 +285,7 @@ TEST_F(DialogsTest, AMoneyRowBoughtThreeTimesOffersTheAdWhenTheNextLevelIsTooDea
     GameEntry::UI()->CloseUI(panel);
     Frames(1);
     panel = Open<UIStudy>();
-    row = RowOf(*panel, "增加砖块的价格");
+    row = StudyRow(*panel, "增加砖块的价格");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Count(), 0);
     ASSERT_TRUE(row->BtnLevelUp->GetGameObject().ActiveSelf());
@@ -312,14 +313,14 @@ TEST_F(DialogsTest, ResearchRowsShowCostsLevelsLocksAndTheMaximum) {
     for (const Cost& c : costs) {
         brick->price.assign(prices.size(), c.price);
         panel->Refresh();
-        EXPECT_EQ(RowOf(*panel, "增加砖块的价格")->txtMoneyCost->text, c.shown) << c.price;
+        EXPECT_EQ(StudyRow(*panel, "增加砖块的价格")->txtMoneyCost->text, c.shown) << c.price;
     }
     brick->price = prices;
 
     // At the top level only the max-level button shows.
     StudyManager::kStudyLv.Set("增加砖块的价格", brick->MaxLevel());
     panel->Refresh();
-    StudyItemUI* row = RowOf(*panel, "增加砖块的价格");
+    StudyItemUI* row = StudyRow(*panel, "增加砖块的价格");
     EXPECT_TRUE(row->BtnMaxLevel->GetGameObject().ActiveSelf());
     EXPECT_FALSE(row->BtnLevelUp->GetGameObject().ActiveSelf());
     EXPECT_FALSE(row->BtnLevelUpAd->GetGameObject().ActiveSelf());
@@ -327,7 +328,7 @@ TEST_F(DialogsTest, ResearchRowsShowCostsLevelsLocksAndTheMaximum) {
 
     // Before any waterway is open the other money items are locked.
     ASSERT_LT(GameEntry::Study()->GetWaterWayIsOpen(), 0);
-    row = RowOf(*panel, "一到三条水闸的收益");
+    row = StudyRow(*panel, "一到三条水闸的收益");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->Img_Lock->ActiveSelf());
     EXPECT_FALSE(row->BtnLevelUp->GetGameObject().ActiveSelf());
@@ -339,7 +340,7 @@ TEST_F(DialogsTest, ResearchRowsShowCostsLevelsLocksAndTheMaximum) {
     EXPECT_TRUE(panel->Content_Epic->GetGameObject().ActiveSelf());
     EXPECT_FALSE(panel->Content_Common->GetGameObject().ActiveSelf());
     const StudyData* ship = data->GetStudyData(StudyID::增加高级船的概率);
-    row = RowOf(*panel, "增加高级船的概率");
+    row = StudyRow(*panel, "增加高级船的概率");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->DiamondIcon->GetGameObject().ActiveSelf());
     EXPECT_TRUE(DialogKit::IsGrey(row->BtnLevelUp.Get()));
@@ -365,14 +366,14 @@ TEST_F(DialogsTest, TheMuseumPanelListsTheMuseumItemsAndTheEffectTexts) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Content_Fossil->Count(), 3);
     const StudyData* visitors = GameEntry::Data()->GetStudyData(StudyID::增加顾客数量);
-    EXPECT_EQ(RowOf(*panel, "增加顾客数量")->txtBuff->text,
+    EXPECT_EQ(StudyRow(*panel, "增加顾客数量")->txtBuff->text,
               "+" + std::to_string(static_cast<int>(std::trunc(visitors->CurBuff()))));
     const StudyData* income = GameEntry::Data()->GetStudyData(StudyID::展台收益);
     char pct[32];
     std::snprintf(pct, sizeof pct, "+%g%%", std::round(income->CurIncrement() * 10000) / 100);
-    EXPECT_EQ(RowOf(*panel, "展台收益")->txtBuff->text, pct);
+    EXPECT_EQ(StudyRow(*panel, "展台收益")->txtBuff->text, pct);
     // Museum items are never locked.
-    EXPECT_FALSE(RowOf(*panel, "展台收益")->Img_Lock->ActiveSelf());
+    EXPECT_FALSE(StudyRow(*panel, "展台收益")->Img_Lock->ActiveSelf());
 }
 
 TEST_F(DialogsTest, ThePriceResearchAsksForARatingAtLevelTenUntilThePlayerAccepts) {
@@ -646,7 +647,7 @@ TEST_F(DialogsTest, TheShopGreysWhatTheDiamondsCannotPayAndCountsTheFreeChests) 
 TEST_F(DialogsTest, InterfaceEffectsKeepPlayingWhileTheGameIsPaused) {
     BootQuiet();
     auto* panel = Open<UIStudy>();
-    StudyItemUI* row = RowOf(*panel, "增加砖块的价格");
+    StudyItemUI* row = StudyRow(*panel, "增加砖块的价格");
     ASSERT_NE(row, nullptr);
     auto* effect = row->particleGreen->GetComponent<UIParticle>();
     ASSERT_NE(effect, nullptr);
@@ -660,6 +661,30 @@ TEST_F(DialogsTest, InterfaceEffectsKeepPlayingWhileTheGameIsPaused) {
     EXPECT_FALSE(effect->IsPlaying());
     EXPECT_FALSE(row->particleGreen->ActiveSelf());
     session->GetEngine().SetTimeScale(1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The main screen's buttons open the dialogs by name.
+TEST_F(DialogsTest, EveryDialogOpensByNameAsAPopUpAndClosesThroughTheManager) {
+    BootQuiet();
+    UIManager* ui = GameEntry::UI();
+    for (const char* name : {"UIBuildingReward", "UICoinReward", "UILevelUp", "UIStudy", "UIFossilStudy",
+                             "UITask", "UISetting", "UIFiveStar", "UITranslation", "UIShop"}) {
+        SCOPED_TRACE(name);
+        UIBase* panel = ui->OpenUI(name, PanelLayer::Popup);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->TypeName(), name);
+        EXPECT_EQ(ui->GetAllTopUICount(), 1);
+        EXPECT_FALSE(GameEntry::Camera()->IsEnableCameraTouch()) << "the map does not move under a dialog";
+        Frames(2);
+        ui->CloseUI(panel);
+        Frames(1);
+        EXPECT_EQ(ui->GetAllTopUICount(), 0);
+        EXPECT_TRUE(GameEntry::Camera()->IsEnableCameraTouch());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Scripts/UI/DialogKit.h"
 
 #include <utility>
+#include <vector>
 
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Ads/SDKManager.h"
@@ -150,7 +151,18 @@ void DialogBase::OnOpen(std::shared_ptr<engine::PanelData> data) {
 }
 
 void DialogBase::PlayShow() {
-    UtilExtension::DoScale(Background());
+    engine::GameObject* bg = Background();
+    if (!bg) return;
+    // The lists do not scroll while the dialog pops in.
+    std::vector<engine::Ref<engine::ScrollRect>> scrolls;
+    for (engine::ScrollRect* s : bg->GetComponentsInChildren<engine::ScrollRect>(true)) {
+        s->SetEnabled(false);
+        scrolls.emplace_back(s);
+    }
+    UtilExtension::DoScale(bg, {}, [scrolls] {
+        for (const auto& ref : scrolls)
+            if (engine::ScrollRect* s = ref.Get()) s->SetEnabled(true);
+    });
 }
 
 void DialogBase::PlayHide(std::function<void()> done) {
@@ -170,6 +182,7 @@ void DialogBase::CloseDialog() {
     if (m_Closing || !m_HandleAble) return;
     m_Closing = true;
     m_HandleAble = false;
+    BlockInput();
     engine::Ref<DialogBase> self(this);
     PlayHide([self] {
         if (DialogBase* d = self.Get()) d->FinishClose();
@@ -181,6 +194,13 @@ void DialogBase::CloseNow() {
     m_Closing = true;
     m_HandleAble = false;
     FinishClose();
+}
+
+void DialogBase::BlockInput() {
+    // Rows and packs inside the dialog (whatever their own checks) take no
+    // taps once it is closing.
+    if (engine::GameObject* bg = Background())
+        UtilExtension::GetOrAddComponent<engine::CanvasGroup>(*bg)->interactable = false;
 }
 
 void DialogBase::FinishClose() {

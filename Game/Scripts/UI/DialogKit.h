@@ -93,6 +93,7 @@ protected:
 
 private:
     void FinishClose();
+    void BlockInput();
     bool m_Claimed = false;
     bool m_Closing = false;
 };

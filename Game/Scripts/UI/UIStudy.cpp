@@ -25,7 +25,8 @@ void StudyItemUI::DeclareControls(engine::UIControls& c) {
 
 void StudyItemUI::DeclareOperations(engine::UIOperations& o) {
     o("OnClickLevelUp", &StudyItemUI::OnClickLevelUp)("OnClickLevelUpAd", &StudyItemUI::OnClickLevelUpAd);
-    o("OnClickMaxLevel", [] {});
+    o("OnClickMaxLevel", [] {})("OnClickComplete", &StudyItemUI::OnClickComplete)("OnClickGo",
+                                                                                  &StudyItemUI::OnClickGo);
 }
 
 void StudyItemUI::Init(const StudyData* data, int* count, DialogBase* panel, std::function<void()> onComplete,
