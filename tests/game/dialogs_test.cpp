@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EventRecorder.h"
+#include "Game/Scripts/Ads/SDKManager.h"
 #include "Game/Scripts/Datas/Enums/StudyID.h"
 #include "Game/Scripts/Economy/BuildingBase.h"
 #include "Game/Scripts/Economy/BuildingManager.h"
@@ -35,6 +36,7 @@
 #include "Game/Scripts/World/CameraManager.h"
 #include "Game/Scripts/World/WaterWay.h"
 #include "MapFixture.h"
+#include "platform/core/Audio.h"
 #include "platform/core/UI.h"
 #include "platform/core/WallClock.h"
 
@@ -42,9 +44,14 @@ namespace {
 
 class DialogsTest : public MapFixture {
 protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        engine::SetDevice(&device);
+    }
     void TearDown() override {
         DialogKit::SetAdOutcomeForTests(true);
         MapFixture::TearDown();
+        engine::SetDevice(nullptr);
     }
     // A returning player over the shipped map, nothing digging; every money
     // gift is worth 250 per dig.
@@ -100,6 +107,7 @@ protected:
     }
 
     EventRecorder* recorder = nullptr;
+    engine::HeadlessDevice device;
 };
 
 // ---------------------------------------------------------------- claims
@@ -184,6 +192,7 @@ TEST_F(DialogsTest, ClaimsAcrossTheDialogsPayOnceAndOnlyWhatTheyShow) {
                 break;
         }
         recorder->Clear();
+        device.vibrations.clear();
         engine::Button* plain = ButtonOf(*dialog, "Bg/btnClaim");
         engine::Button* ad = ButtonOf(*dialog, "Bg/btnAds");
         engine::Button* close = ButtonOf(*dialog, "Bg/btnClose");
@@ -214,6 +223,8 @@ TEST_F(DialogsTest, ClaimsAcrossTheDialogsPayOnceAndOnlyWhatTheyShow) {
         EXPECT_DOUBLE_EQ(Paid(1), c.money);
         EXPECT_DOUBLE_EQ(Paid(2), c.diamonds);
         EXPECT_LE(Payments(), 1u);
+        // One short tick per claim that reached its button.
+        EXPECT_EQ(device.vibrations, std::vector<int>(c.act == Act::ClaimWhileClosing ? 0 : 1, 30));
         EXPECT_EQ(data->UserLevel(), level + c.levels);
         EXPECT_FLOAT_EQ(tasks->GetDiamondReward(), c.diamondCounter);
         EXPECT_FLOAT_EQ(TaskManager::kGetDiamondReward.Get(), c.diamondCounter);
@@ -396,8 +407,11 @@ TEST_F(DialogsTest, ThePriceResearchAsksForARatingAtLevelTenUntilThePlayerAccept
     Seconds(1.0);
     prompt = Panels().Get<UIFiveStar>();
     ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(device.urls.empty());
     TapOn(prompt->btnYes.Get());
     Frames(1);
+    ASSERT_EQ(device.urls.size(), 1u) << "the store page";
+    EXPECT_EQ(device.urls[0], GameEntry::SDK()->StorePageUrl());
     EXPECT_TRUE(UIKeys::kFiveStar.Get());
     EXPECT_EQ(Panels().Get<UIFiveStar>(), nullptr);
 

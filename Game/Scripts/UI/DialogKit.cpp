@@ -59,26 +59,6 @@ double OffLineRewardOf(A* ads) {
         return StoredDrillReward();
 }
 
-// Stand-in for the facade's rewarded request until the platform facade has
-// one: it logs the request and reports success before returning, as the
-// facade does.
-template <typename S>
-void RequestFrom(S* sdk, AdsType type, std::function<void(bool)> result) {
-    if constexpr (requires { sdk->ShowRewardAds(type, result); }) {
-        sdk->ShowRewardAds(type, std::move(result));
-    } else {
-        (void)sdk;
-        engine::Log::Info(engine::Cat("请求播放激励广告<color=yellow>", engine::EnumName(type), "</color>"));
-        if (result) result(true);
-    }
-}
-template <typename S>
-void ReportWatched(S* sdk) {
-    if constexpr (requires { sdk->WatckAdSucceed(); }) {
-        if (sdk) sdk->WatckAdSucceed();
-    }
-}
-
 }  // namespace
 
 double DrillReward() {
@@ -95,13 +75,13 @@ double OffLineReward() {
 }
 
 void ShowRewardAds(AdsType type, std::function<void(bool)> result) {
-    RequestFrom(GameEntry::SDK(), type, [result = std::move(result)](bool ok) {
+    GameEntry::SDK()->ShowRewardAds(type, [result = std::move(result)](bool ok) {
         if (result) result(ok && g_adsSucceed);
     });
 }
 
 void AdWatched() {
-    ReportWatched(GameEntry::SDK());
+    GameEntry::SDK()->WatckAdSucceed();
 }
 
 void SetAdOutcomeForTests(bool succeeds) {

@@ -5,20 +5,6 @@
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/UI/UIKeys.h"
-#include "platform/core/Log.h"
-
-namespace {
-
-// Stand-in until the platform facade has its store link.
-template <typename S>
-void OpenStorePage(S* sdk) {
-    if constexpr (requires { sdk->Go2Store(); })
-        sdk->Go2Store();
-    else
-        engine::Log::Info("商店页面尚未接入");
-}
-
-}  // namespace
 
 void UIFiveStar::PlayShow() {
     UtilExtension::DoScaleWithMask(Mask.Get(), Bg.Get(), 0.8f);
@@ -35,7 +21,7 @@ void UIFiveStar::PlayHide(std::function<void()> done) {
 void UIFiveStar::OnClickYes() {
     if (!TakeClaim()) return;
     UIKeys::kFiveStar.Set(true);
-    OpenStorePage(GameEntry::SDK());
+    GameEntry::SDK()->Go2Store();
     CloseNow();
 }
 
