@@ -348,6 +348,12 @@ TEST_F(DialogsTest, ResearchRowsShowCostsLevelsLocksAndTheMaximum) {
     // The epic tab: diamond prices, no ad button, nothing bought without diamonds.
     TapOn(panel->Toggle_Epic.Get());
     Frames(1);
+    TapOn(panel->Toggle_Epic.Get());  // the tab that is on stays on
+    Frames(1);
+    EXPECT_TRUE(panel->Toggle_Epic->isOn);
+    EXPECT_FALSE(panel->Toggle_Common->isOn);
+    EXPECT_TRUE(panel->Img_EpicBG->ActiveInHierarchy());
+    EXPECT_FALSE(panel->Img_CommonBG->ActiveInHierarchy());
     EXPECT_TRUE(panel->Content_Epic->GetGameObject().ActiveSelf());
     EXPECT_FALSE(panel->Content_Common->GetGameObject().ActiveSelf());
     const StudyData* ship = data->GetStudyData(StudyID::增加高级船的概率);

@@ -266,14 +266,22 @@ void UIStudy::OnOpen(std::shared_ptr<engine::PanelData> data) {
     ApplyTabs();
 }
 
+// Tabs: one is always on. A tap on the tab that is on keeps it on; a tap on
+// the other turns it on and this one off.
 void UIStudy::OnToggleCommon(bool on) {
-    // Tabs: one is always on; turning one on turns the other off.
-    if (Toggle_Epic) Toggle_Epic->SetIsOn(!on, false);
-    ApplyTabs();
+    SelectTab(Toggle_Common.Get(), Toggle_Epic.Get(), on);
 }
 
 void UIStudy::OnToggleEpic(bool on) {
-    if (Toggle_Common) Toggle_Common->SetIsOn(!on, false);
+    SelectTab(Toggle_Epic.Get(), Toggle_Common.Get(), on);
+}
+
+void UIStudy::SelectTab(engine::Toggle* tapped, engine::Toggle* other, bool on) {
+    if (!on) {
+        if (tapped) tapped->SetIsOn(true, false);
+        return;
+    }
+    if (other) other->SetIsOn(false, false);
     ApplyTabs();
 }
 

@@ -116,6 +116,9 @@ class UIStudy final : public StudyPanelBase {
 protected:
     engine::GameObject* Background() const override { return Bg.Get(); }
     void MakePages() override;
+
+private:
+    void SelectTab(engine::Toggle* tapped, engine::Toggle* other, bool on);
 };
 
 struct UIFossilStudyData : engine::PanelData {};
