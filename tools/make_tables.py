@@ -305,6 +305,22 @@ UI_TEXTS = [
 ]
 
 
+# Labels of the reward, research, task, settings and shop dialogs.
+DIALOG_TEXTS = [
+    ("钻石研究", "Epic Research"),
+    ("化石馆研究", "Museum Research"),
+    ("免费宝箱", "Free Chest"),
+    ("稀有宝箱", "Rare Chest"),
+    ("史诗宝箱", "Epic Chest"),
+    ("传说宝箱", "Legendary Chest"),
+    ("金币包", "Cash Packs"),
+    ("喜欢这个游戏吗？给我们五星好评吧！", "Do you like the game? Give us five stars!"),
+    ("开发者", "Developer"),
+    ("阶段进度", "Stage progress"),
+    ("完成全部任务领取宝箱", "Claim every task to open the box"),
+]
+
+
 def localization():
     rows = []
     seen = set()
@@ -316,6 +332,8 @@ def localization():
         rows.append({"Key": key, "Chinese": zh, "English": en})
 
     for zh, en in UI_TEXTS:
+        add(zh, zh, en)
+    for zh, en in DIALOG_TEXTS:
         add(zh, zh, en)
     for (sid, en, dzh, den, *_rest) in STUDIES:
         if sid not in seen:

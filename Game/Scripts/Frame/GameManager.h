@@ -15,6 +15,9 @@ class GameManager : public SceneComponent_Ex {
     bool Loading = false;       // the map asset has loaded
     bool IsMapLoading = false;  // the map's deferred start-up has run (true = finished)
     bool isReady2ShowFullAds = false;
+    // Music taps in the current visit of the settings panel; ten or more in
+    // one visit keep it above 9, which shows the developer panel's button.
+    int DeveloperCount = 0;
 
     // The start-up flow after the entry component's steps: loads the map
     // behind the loading panel; each stage that follows walks the modules.

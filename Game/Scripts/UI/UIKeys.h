@@ -1,6 +1,7 @@
 #pragma once
-// Stored keys of the settings and shop dialogs. They are declared here, with the
-// interface module, until the dialogs that use them arrive and take them over.
+// Stored keys of the rating prompt (UIFiveStar) and the shop (UIShop), kept in
+// one small header because the research (the rating prompt at price levels 10,
+// 30 and 50) and the main screen's rating button read "FiveStar" too.
 #include "Game/Scripts/Frame/StoredKey.h"
 
 struct UIKeys {

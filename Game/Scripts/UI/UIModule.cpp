@@ -3,17 +3,27 @@
 // feature's module.)
 #include <nlohmann/json.hpp>
 
+#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/Frame/GameReport.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/UI/MoneyUIItem.h"
 #include "Game/Scripts/UI/MyButton.h"
+#include "Game/Scripts/UI/PSHelper.h"
 #include "Game/Scripts/UI/Page_Loading.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
+#include "Game/Scripts/UI/UICoinReward.h"
+#include "Game/Scripts/UI/UIFiveStar.h"
 #include "Game/Scripts/UI/UIGallery.h"
 #include "Game/Scripts/UI/UIKeys.h"
+#include "Game/Scripts/UI/UILevelUp.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/UI/UISetting.h"
+#include "Game/Scripts/UI/UIShop.h"
+#include "Game/Scripts/UI/UIStudy.h"
+#include "Game/Scripts/UI/UITask.h"
+#include "Game/Scripts/UI/UITranslation.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
@@ -30,6 +40,19 @@ public:
         ComponentRegistry::Register<MyButton>();
         ComponentRegistry::Register<MoneyUIItem>();
         ComponentRegistry::Register<UIBuildingReward>();
+        ComponentRegistry::Register<UICoinReward>();
+        ComponentRegistry::Register<UILevelUp>();
+        ComponentRegistry::Register<StudyItemUI>();
+        ComponentRegistry::Register<UIStudy>();
+        ComponentRegistry::Register<UIFossilStudy>();
+        ComponentRegistry::Register<TaskItemUI>();
+        ComponentRegistry::Register<UITask>();
+        ComponentRegistry::Register<UISetting>();
+        ComponentRegistry::Register<UIFiveStar>();
+        ComponentRegistry::Register<UITranslation>();
+        ComponentRegistry::Register<UIShop>();
+        ComponentRegistry::Register<UIParticle>();
+        ComponentRegistry::Register<PSHelper>();
         RegisterGalleryComponents();
     }
 
@@ -48,6 +71,7 @@ public:
 
     void Start(StartStage stage) override {
         if (stage != StartStage::LoadingClosed) return;
+        GameEntry::Study()->SetRatingPromptOpener(&UIFiveStar::OpenIfNotRated);
         GameEntry::UI()->OpenUI<UIMain>(PanelLayer::Common, nullptr);
         GameReport::Mark("mainOpenedAt");
         engine::Log::Info("loading: main screen opened");

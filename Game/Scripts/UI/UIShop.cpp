@@ -1,0 +1,61 @@
+#include "Game/Scripts/UI/UIShop.h"
+
+#include "Game/Scripts/Frame/DataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/StoreCodec.h"
+#include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/UI/UIKeys.h"
+#include "platform/core/WallClock.h"
+
+using namespace DialogKit;
+
+void UIShop::DeclareControls(engine::UIControls& c) {
+    c("Bg", Bg)("Content", Content)("txtChestMoney", txtChestMoney)("texRemainCount", texRemainCount);
+    c("btnFreeChest", btnFreeChest)("btnRareBuy", btnRareBuy)("btnEpicBuy", btnEpicBuy);
+    c("btnLegendaryBuy", btnLegendaryBuy)("texRarePrice", texRarePrice)("texEpicPrice", texEpicPrice);
+    c("texLegendaryPrice", texLegendaryPrice)("btnClose", btnClose);
+}
+
+void UIShop::OnInit(std::shared_ptr<engine::PanelData> data) {
+    UIBase::OnInit(data);
+    m_Data = DataOr<UIShopData>(data);
+}
+
+int UIShop::ChestAdsTimes() {
+    return UIKeys::kChestAdsTimes.Get(StoreCodec::ShortDate(engine::WallClock::Now()));
+}
+
+void UIShop::OnOpen(std::shared_ptr<engine::PanelData> data) {
+    DialogBase::OnOpen(data);
+    // The content starts scrolled to Posy.
+    if (engine::GameObject* content = Content.Get()) {
+        engine::GameObject* view = content->Parent();
+        if (auto* scroll = view ? view->GetComponent<engine::ScrollRect>() : nullptr) {
+            const float max = scroll->MaxOffset();
+            scroll->normalizedPosition = max > 0 ? 1.0f - std::clamp(m_Data->Posy / max, 0.0f, 1.0f) : 1.0f;
+            scroll->SetOffset(m_Data->Posy);
+        }
+    }
+    if (texRarePrice) texRarePrice->text = std::to_string(RareChestDiamond);
+    if (texEpicPrice) texEpicPrice->text = std::to_string(EpicChestDiamond);
+    if (texLegendaryPrice) texLegendaryPrice->text = std::to_string(LegendaryChestDiamond);
+    Refresh();
+}
+
+void UIShop::DoEvent(EventID eventID, const EventArgs& param) {
+    (void)eventID;
+    (void)param;
+    Refresh();
+}
+
+void UIShop::Refresh() {
+    if (txtChestMoney) txtChestMoney->text = Util::Num2String(OffLineReward() * kChestMoneyMultiple);
+    const double diamonds = GameEntry::Data()->Diamond();
+    SetGrey(btnRareBuy.Get(), diamonds < RareChestDiamond);
+    SetGrey(btnEpicBuy.Get(), diamonds < EpicChestDiamond);
+    SetGrey(btnLegendaryBuy.Get(), diamonds < LegendaryChestDiamond);
+    const int left = ChestAdsTimes();
+    if (texRemainCount)
+        texRemainCount->text = "(" + std::to_string(left) + "/" + std::to_string(kChestsPerDay) + ")";
+    SetGrey(btnFreeChest.Get(), left <= 0);
+}
