@@ -1,4 +1,7 @@
 // Boosters, offers and the platform facade.
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Ads/SDKManager.h"
 #include "Game/Scripts/Ads/VellSDK.h"
@@ -19,6 +22,16 @@ public:
             .Add(AdsManager::kDoubleTimeDate)
             .Add(AdsManager::kInDoubleTime)
             .Add(VellSDK::kAnalyticsOn);
+    }
+
+    void NewGame() override { AdsManager::ResetCounters(); }
+
+    void Report(nlohmann::json& r) const override {
+        r["boosterSeconds"] = AdsManager::BoosterSeconds();
+        r["doubleIncomeSeconds"] = std::round(AdsManager::DoubleIncomeSeconds() * 10.0) / 10.0;
+        r["offersShown"] = AdsManager::OffersShown();
+        SDKManager* sdk = GameEntry::Peek<SDKManager>();
+        r["adsWatched"] = sdk ? sdk->AdsWatched() : 0;
     }
 
     void Start(StartStage stage) override {
