@@ -4,9 +4,11 @@
 
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Ads/SDKManager.h"
+#include "Game/Scripts/Ads/UIADBooster.h"
 #include "Game/Scripts/Ads/VellSDK.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
+#include "Game/Scripts/UI/UICoinFlying.h"
 #include "platform/core/Assets.h"
 
 namespace {
@@ -15,7 +17,14 @@ class Ads final : public GameModule {
 public:
     std::string_view Name() const override { return "Ads"; }
 
-    void RegisterComponents() override { engine::ComponentRegistry::Register<AdsManager>(); }
+    void RegisterComponents() override {
+        using engine::ComponentRegistry;
+        ComponentRegistry::Register<AdsManager>();
+        ComponentRegistry::Register<UIADBooster>();
+        ComponentRegistry::Register<UIADSlightseeingbus>();
+        ComponentRegistry::Register<UICoinFlying>();
+        ComponentRegistry::Register<UILightingFlying>();
+    }
 
     void DeclareKeys(StoredKeyTable& keys) const override {
         keys.Add(AdsManager::kBoosterCountDownTime)
