@@ -389,6 +389,8 @@ OUTPUTS = {
     "Configs/MotionEffectManager.json": motion_effect_manager,
     # The tutorial's switches: both tutorials run.
     "Configs/GuideManager.json": lambda: {"IsOpenGuide": True, "IsOpenGuide_Water": True},
+    # The store link of the platform facade: the store's web host and this game's package id.
+    "Configs/SDKManager.json": lambda: {"StoreHost": "https://store.quarry.example", "PackageId": "com.quarry.idle"},
 }
 
 
