@@ -67,7 +67,11 @@ TEST_F(OfferPanelsTest, BoosterOfferGrantsOnceShowsTimeLeftAndClosesOnce) {
     EXPECT_EQ(panel->Text_Tittle->text, GameEntry::Localization()->GetValue("运输车加速"));
     EXPECT_EQ(panel->Text_Time->text, "00:05:00");
 
+    auto* device = dynamic_cast<engine::HeadlessDevice*>(&engine::GetDevice());
+    ASSERT_NE(device, nullptr);
+    device->vibrations.clear();
     TapOn(panel->btnAd.Get());
+    EXPECT_EQ(device->vibrations, std::vector<int>{30}) << "the PEEK tick";
     EXPECT_TRUE(GameEntry::Ads()->BoosterRunning());
     EXPECT_FLOAT_EQ(GameEntry::Ads()->BoosterMutilp, 1.5f);
     EXPECT_TRUE(log.Contains("请求播放激励广告<color=yellow>JL_Booster</color>"));
