@@ -20,7 +20,7 @@ double s_boosterSeconds = 0;
 double s_doubleIncomeSeconds = 0;
 int s_offersShown = 0;
 
-void Send(EventID id, int on) {
+void SendAdsState(EventID id, int on) {
     if (EventManager* bus = GameEntry::Event()) bus->Send(id, {on});
 }
 }  // namespace
@@ -83,7 +83,7 @@ void AdsManager::StartBoosterCountDown() {
     if (CountdownState) return;
     CountdownState = true;
     BoosterMutilp = 1.5f;
-    Send(EventID::BoosterStateRefresh, 1);
+    SendAdsState(EventID::BoosterStateRefresh, 1);
     StartRoutine(BoosterRoutine());
 }
 
@@ -96,7 +96,7 @@ engine::Routine AdsManager::BoosterRoutine() {
     CountdownState = false;
     BoosterMutilp = 1.0f;
     kBoosterCountDownTime.Set(0);
-    Send(EventID::BoosterStateRefresh, 0);
+    SendAdsState(EventID::BoosterStateRefresh, 0);
 }
 
 engine::Routine AdsManager::BoosterOfferRoutine() {
@@ -108,14 +108,14 @@ engine::Routine AdsManager::BoosterOfferRoutine() {
         BoosterUILifeCountDown = 0;
         boosterOffered_ = true;
         ++s_offersShown;
-        Send(EventID::BoosterStateRefresh, 1);
+        SendAdsState(EventID::BoosterStateRefresh, 1);
         while (BoosterUILifeCountDown < BoosterUILife) {
             co_await engine::WaitSeconds(1.0);
             if (UICountdownState) ++BoosterUILifeCountDown;
         }
         BoosterUILifeCountDown = 0;
         boosterOffered_ = false;
-        Send(EventID::BoosterStateRefresh, 0);
+        SendAdsState(EventID::BoosterStateRefresh, 0);
     }
 }
 
@@ -155,14 +155,14 @@ engine::Routine AdsManager::BusOfferRoutine() {
         SLBusCountDownUILife = 0;
         busOffered_ = true;
         ++s_offersShown;
-        Send(EventID::SLBusStateRefresh, 1);
+        SendAdsState(EventID::SLBusStateRefresh, 1);
         while (SLBusCountDownUILife < SLBusCountDownUILifeTime) {
             co_await engine::WaitSeconds(1.0);
             if (SLBusUICountdownState) ++SLBusCountDownUILife;
         }
         SLBusCountDownUILife = 0;
         busOffered_ = false;
-        Send(EventID::SLBusStateRefresh, 0);
+        SendAdsState(EventID::SLBusStateRefresh, 0);
         SLBusUICountdownState = true;
     }
 }
@@ -173,7 +173,7 @@ void AdsManager::SpawnSlightseeingBus() {
     SLBusCountDownUILife = 0;
     busOffered_ = false;
     SLBusUICountdownState = false;
-    Send(EventID::SLBusStateRefresh, 0);
+    SendAdsState(EventID::SLBusStateRefresh, 0);
     // Stand-in until the sightseeing bus arrives in the content: without its
     // prefab the visit ends at once and the offer cycle begins again, so the
     // offer still comes back. With the prefab the bus calls
