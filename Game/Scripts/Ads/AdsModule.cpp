@@ -11,6 +11,14 @@
 #include "Game/Scripts/UI/UICoinFlying.h"
 #include "platform/core/Assets.h"
 
+// The sightseeing bus comes with the museum. Where it is part of the build,
+// the end of its trip resumes the bus offer's cycle; until then the ads
+// manager's stand-in resumes it at once (AdsManager::SpawnSlightseeingBus).
+#if __has_include("Game/Scripts/Vehicles/Bus.h")
+#include "Game/Scripts/Vehicles/Bus.h"
+#define QUARRY_ADS_HAVE_BUS 1
+#endif
+
 namespace {
 
 class Ads final : public GameModule {
@@ -50,6 +58,11 @@ public:
                 break;
             case StartStage::MapLoaded:
                 GameEntry::Ads()->Init();
+#ifdef QUARRY_ADS_HAVE_BUS
+                Bus::SetTripEndHandler([] {
+                    if (AdsManager* ads = GameEntry::Ads()) ads->StartSLbusUICountDownCD();
+                });
+#endif
                 break;
             default:
                 break;
