@@ -291,6 +291,8 @@ UI_TEXTS = [
     ("建筑奖励", "Building Reward"),
     ("水道收益", "Waterway Income"),
     ("商店", "Shop"),
+    # Boosters and flying gifts.
+    ("3分钟内所有收益翻倍", "All income doubled for 3 minutes"),
     # Tutorial lines (keys for the guide trees' dialog tasks).
     ("欢迎来到采石场！", "Welcome to the quarry!"),
     ("钻头车会自动挖掘土块，每挖一次都能赚钱。", "The drill truck digs the soil by itself, and every dig earns money."),
@@ -405,6 +407,8 @@ OUTPUTS = {
     "Configs/MotionEffectManager.json": motion_effect_manager,
     # The tutorial's switches: both tutorials run.
     "Configs/GuideManager.json": lambda: {"IsOpenGuide": True, "IsOpenGuide_Water": True},
+    # The store link of the platform facade: the store's web host and this game's package id.
+    "Configs/SDKManager.json": lambda: {"StoreHost": "https://store.quarry.example", "PackageId": "com.quarry.idle"},
 }
 
 

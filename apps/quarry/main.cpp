@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Game/Scripts/Ads/VellSDK.h"
 #include "Game/Scripts/Frame/ConfigManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
@@ -391,6 +392,11 @@ int main(int argc, char** argv) {
         return kExitSaveInUse;
     }
     if (o.fresh) store = engine::StartFresh(std::move(store));
+    // The analytics log is kept beside the save; a save in memory keeps none.
+    if (savePath != ":memory:") {
+        const std::filesystem::path folder = std::filesystem::path(savePath).parent_path();
+        AnalyticsLog::SetFolder(folder.empty() ? std::filesystem::path(".") : folder);
+    }
     // A preview shows the panel alone: the tutorial would cover it.
     GuideManager::ForceGuidesOff(o.skipTutorial || preview);
 

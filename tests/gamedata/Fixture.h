@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Game/Scripts/Ads/AdsManager.h"
+#include "Game/Scripts/Ads/VellSDK.h"
 #include "Game/Scripts/Economy/BuildingBase.h"
 #include "Game/Scripts/Economy/FossilBase.h"
 #include "Game/Scripts/Economy/OffLineManager.h"

@@ -84,6 +84,7 @@ const std::vector<FixedKey>& FixedKeys() {
         ROW(FiveStar, Bool, 0, UIKeys::kFiveStar),
         ROW(BoosterCountDownTime, Int, 0, AdsManager::kBoosterCountDownTime),
         ROW(InDoubleTime, Bool, 0, AdsManager::kInDoubleTime),
+        ROW(AnalyticsOn, Bool, 1, VellSDK::kAnalyticsOn),
     };
     return rows;
 }

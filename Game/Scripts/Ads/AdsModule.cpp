@@ -1,10 +1,23 @@
 // Boosters, offers and the platform facade.
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Ads/SDKManager.h"
+#include "Game/Scripts/Ads/UIADBooster.h"
 #include "Game/Scripts/Ads/VellSDK.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
+#include "Game/Scripts/UI/UICoinFlying.h"
 #include "platform/core/Assets.h"
+
+// The sightseeing bus comes with the museum. Where it is part of the build,
+// the end of its trip resumes the bus offer's cycle; until then the ads
+// manager's stand-in resumes it at once (AdsManager::SpawnSlightseeingBus).
+#if __has_include("Game/Scripts/Vehicles/Bus.h")
+#include "Game/Scripts/Vehicles/Bus.h"
+#define QUARRY_ADS_HAVE_BUS 1
+#endif
 
 namespace {
 
@@ -12,13 +25,30 @@ class Ads final : public GameModule {
 public:
     std::string_view Name() const override { return "Ads"; }
 
-    void RegisterComponents() override { engine::ComponentRegistry::Register<AdsManager>(); }
+    void RegisterComponents() override {
+        using engine::ComponentRegistry;
+        ComponentRegistry::Register<AdsManager>();
+        ComponentRegistry::Register<UIADBooster>();
+        ComponentRegistry::Register<UIADSlightseeingbus>();
+        ComponentRegistry::Register<UICoinFlying>();
+        ComponentRegistry::Register<UILightingFlying>();
+    }
 
     void DeclareKeys(StoredKeyTable& keys) const override {
         keys.Add(AdsManager::kBoosterCountDownTime)
             .Add(AdsManager::kDoubleTimeDate)
             .Add(AdsManager::kInDoubleTime)
             .Add(VellSDK::kAnalyticsOn);
+    }
+
+    void NewGame() override { AdsManager::ResetCounters(); }
+
+    void Report(nlohmann::json& r) const override {
+        r["boosterSeconds"] = AdsManager::BoosterSeconds();
+        r["doubleIncomeSeconds"] = std::round(AdsManager::DoubleIncomeSeconds() * 10.0) / 10.0;
+        r["offersShown"] = AdsManager::OffersShown();
+        SDKManager* sdk = GameEntry::Peek<SDKManager>();
+        r["adsWatched"] = sdk ? sdk->AdsWatched() : 0;
     }
 
     void Start(StartStage stage) override {
@@ -28,6 +58,11 @@ public:
                 break;
             case StartStage::MapLoaded:
                 GameEntry::Ads()->Init();
+#ifdef QUARRY_ADS_HAVE_BUS
+                Bus::SetTripEndHandler([] {
+                    if (AdsManager* ads = GameEntry::Ads()) ads->StartSLbusUICountDownCD();
+                });
+#endif
                 break;
             default:
                 break;

@@ -3,14 +3,14 @@
 // services behind it. A build picks one implementation: the shipped local
 // proxy (VellSDK), the stand-alone TestSDK, or a real ad network's.
 #include <functional>
+#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Game/Scripts/Ads/AdsType.h"
 
-// An analytics parameter: key and value as text, in the order given.
-using SDKParams = std::vector<std::pair<std::string, std::string>>;
+// An analytics event's parameters: keys and their values as text, visited in
+// the map's (key) order.
+using SDKParams = std::map<std::string, std::string>;
 using SDKResult = std::function<void(bool)>;
 
 class ISDKProxy {

@@ -29,7 +29,10 @@ void SDKManager::ClearUserData() {
 void SDKManager::ShowRewardAds(AdsType adsType, SDKResult result) {
     ++rewardAdsRequests_;
     engine::Log::Info(engine::Cat("请求播放激励广告<color=yellow>", engine::EnumName(adsType), "</color>"));
-    if (result) result(true);
+    if (result) {
+        ++adsWatched_;
+        result(true);
+    }
 }
 
 void SDKManager::ShowFullAds() {

@@ -27,7 +27,7 @@ public:
     void ShowRewardAds(AdsType adsType, SDKResult result = nullptr);
     void ShowFullAds();
     // Called by every offer after it granted its reward; changes nothing.
-    void WatckAdSucceed() { ++adsWatched_; }
+    void WatckAdSucceed() {}
     void SendEvent(const std::string& eventName);
     void SendEvent(const std::string& eventName, const SDKParams& param);
     // Opens the store's page of this application.
@@ -43,6 +43,7 @@ public:
 
     int FullAdsRequests() const { return fullAdsRequests_; }
     int RewardAdsRequests() const { return rewardAdsRequests_; }
+    // Rewarded requests that reported success to a callback (ads watched).
     int AdsWatched() const { return adsWatched_; }
     void ResetCounters() { fullAdsRequests_ = rewardAdsRequests_ = adsWatched_ = 0; }
 
