@@ -46,6 +46,15 @@ glm::vec2 RectTransform::CanvasScale() const {
     return s;
 }
 
+glm::vec2 RectTransform::LayoutSize() const {
+    glm::vec2 parent{1080, 1920};
+    if (RectTransform* prt = ParentRect(GetGameObject()))
+        parent = prt->LayoutSize();
+    else if (UIRoot* root = UIRoot::Peek())
+        parent = root->CanvasSize();
+    return parent * (anchorMax - anchorMin) + sizeDelta;
+}
+
 Rect RectTransform::CanvasRect() const {
     Rect parentRect;
     glm::vec2 parentScale{1.0f};
@@ -119,7 +128,8 @@ float ScrollRect::Offset() const {
 float ScrollRect::MaxOffset() const {
     RectTransform* c = Content();
     if (!c) return 0.0f;
-    glm::vec2 content = c->CanvasRect().Size(), view = Viewport().Size();
+    auto* rt = GetComponent<RectTransform>();
+    glm::vec2 content = c->LayoutSize(), view = rt ? rt->LayoutSize() : glm::vec2(0.0f);
     return std::max(0.0f, vertical ? content.y - view.y : content.x - view.x);
 }
 

@@ -46,6 +46,10 @@ class RectTransform final : public Component {
     Rect CanvasRect() const;
     // The product of the local scales of this object and of its parents.
     glm::vec2 CanvasScale() const;
+    // The size the rectangle has in its own units, every scale taken as 1:
+    // what a scroll view measures its content and viewport in, so a panel
+    // popping open from scale 0 keeps its scroll position.
+    glm::vec2 LayoutSize() const;
     // The rectangle inside a parent's rectangle whose scale is `parentScale`;
     // `scale`, when given, receives this object's scale (CanvasScale's terms).
     Rect RectIn(const Rect& parent, glm::vec2 parentScale, glm::vec2* scale = nullptr) const;

@@ -123,7 +123,9 @@ void ListView::Layout(bool rebindAll) {
         if (scroll && scroll->Offset() > scroll->MaxOffset()) scroll->SetOffset(scroll->MaxOffset());
     }
     const float offset = scroll ? scroll->Offset() : 0.0f;
-    const float viewport = scroll ? scroll->Viewport().Size().y : content->CanvasRect().Size().y;
+    // Rows are laid out in the content's own units, whatever the panel's scale.
+    RectTransform* viewRect = scroll ? scroll->GetComponent<RectTransform>() : nullptr;
+    const float viewport = viewRect ? viewRect->LayoutSize().y : content->LayoutSize().y;
     if (!rebindAll && offset == lastOffset_ && viewport == lastViewport_ && count_ == lastCount_) return;
     lastOffset_ = offset;
     lastViewport_ = viewport;

@@ -160,11 +160,12 @@ TEST_F(BoostersTest, DoubleMultipleFollowsTheTimeLeftNotOnlyTheStoredFlag) {
     BootMap();
     Frames(2);
     EXPECT_EQ(Ads()->RemainingDoubleTime(), 180) << "no start date stored: it reads as now";
-    // A start date long ago: the flag alone does not double.
+    // A start date long ago: the flag alone does not double, and the main
+    // screen's refresh clears the flag that outlived its time.
     AdsManager::kDoubleTimeDate.Set(t0 - 1h);
     Frames(1);
-    EXPECT_TRUE(Ads()->InDoubleTime());
     EXPECT_EQ(Ads()->DoubleMultiple, 1);
+    EXPECT_FALSE(Ads()->InDoubleTime());
 }
 
 TEST_F(BoostersTest, BoosterOfferIsUpThirtyOfEveryHundredTwentySeconds) {

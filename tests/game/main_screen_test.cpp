@@ -215,12 +215,13 @@ TEST_F(MainScreenTest, TheTwoFlyingGiftsNeverFlyAtOnce) {
 }
 
 TEST_F(MainScreenTest, ButtonsOfPanelsNotInTheGameLogOnceAndOpenNothing) {
+    // Once the settings panel is in the game, the button opens it (once).
+    const bool inGame = engine::PanelService::IsPanelClass("UISetting");
     const size_t open = Panels().OpenPanels().size();
     TapControl(*main->Btn_Setting);
     TapControl(*main->Btn_Setting);
-    EXPECT_EQ(Panels().OpenPanels().size(), open);
-    EXPECT_EQ(log.Count("UISetting is not in the game"),
-              engine::PanelService::IsPanelClass("UISetting") ? 0u : 1u);
+    EXPECT_EQ(Panels().OpenPanels().size(), open + (inGame ? 1u : 0u));
+    EXPECT_EQ(log.Count("UISetting is not in the game"), inGame ? 0u : 1u);
 }
 
 }  // namespace
