@@ -64,6 +64,7 @@ TEST_F(MainScreenTest, UpgradeButtonsPayRaiseTheLevelOrAnswerWithTheTip) {
     EXPECT_FALSE(main->VFXPlaying(1));
     EXPECT_EQ(main->Text_PriceLevel->text, engine::Cat("Lv.", level + 1));
     EXPECT_EQ(Report()["upgradesBought"], 1);
+    EXPECT_TRUE(GameEntry::Camera()->IsEnableCameraTouch()) << "the map pans again after the purchase";
 
     // Too little: the not-enough-money tip, nothing paid, no level.
     const StudyData* speed = main->SpeedData;

@@ -14,6 +14,10 @@ constexpr float kFastestRepeat = 0.05f;
 void EnableCameraTouch(bool on) {
     if (CameraManager* camera = GameEntry::Camera()) camera->EnableCameraTouch(on);
 }
+bool CameraTouchEnabled() {
+    CameraManager* camera = GameEntry::Camera();
+    return camera && camera->IsEnableCameraTouch();
+}
 }  // namespace
 
 void MyButton::OnEnable() {
@@ -85,6 +89,10 @@ void MyButton::FireLongPress() {
 void MyButton::OnPointerDown() {
     if (!IsInteractable()) return;
     _inDown = true;
+    // The map keeps still under a held button; the release gives it back as
+    // it was (an upgrade button too: otherwise one purchase would leave the
+    // map unable to pan until some panel opened and closed).
+    _touchWasEnabled = BtnType != ButtonType::加速 && CameraTouchEnabled();
     if (IsLongPrassButton) {
         EnableCameraTouch(false);
         _isClick = true;
@@ -116,12 +124,12 @@ void MyButton::OnPointerUp() {
     _inDown = false;
     if (IsLongPrassButton) {
         _isClick = false;
-        EnableCameraTouch(true);
+        if (_touchWasEnabled) EnableCameraTouch(true);
         HoldTip(false);
         return;
     }
     if (BtnType == ButtonType::加速) engine::Time::SetScale(1.0);
-    if (BtnType != ButtonType::点击购买或升级 && BtnType != ButtonType::加速) EnableCameraTouch(true);
+    if (_touchWasEnabled) EnableCameraTouch(true);
     ScaleTo(1.0f);
     if (IsDragButton && _isNormalClick && Action) Action();
     _isNormalClick = false;

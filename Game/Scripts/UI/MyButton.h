@@ -68,6 +68,7 @@ private:
     bool _isNormalClick = false;  // the press is still clean
     bool _inDown = false;
     bool _soundAdded = false;
+    bool _touchWasEnabled = false;  // camera touch before the press
     engine::Tween ScaleTweener;
     engine::Tween IsNeedKeepScale_Tweener;
 };
