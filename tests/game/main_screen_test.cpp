@@ -10,6 +10,7 @@
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/UI/MoneyUIItem.h"
 #include "Game/Scripts/UI/MyButton.h"
@@ -215,14 +216,33 @@ TEST_F(MainScreenTest, TheTwoFlyingGiftsNeverFlyAtOnce) {
     EXPECT_FALSE(Shown(&main->FlyCoinObj->GetGameObject()));
 }
 
-TEST_F(MainScreenTest, ButtonsOfPanelsNotInTheGameLogOnceAndOpenNothing) {
-    // Once the settings panel is in the game, the button opens it (once).
-    const bool inGame = engine::PanelService::IsPanelClass("UISetting");
-    const size_t open = Panels().OpenPanels().size();
-    TapControl(*main->Btn_Setting);
-    TapControl(*main->Btn_Setting);
-    EXPECT_EQ(Panels().OpenPanels().size(), open + (inGame ? 1u : 0u));
-    EXPECT_EQ(log.Count("UISetting is not in the game"), inGame ? 0u : 1u);
+TEST_F(MainScreenTest, NavigationButtonsOpenTheirPanelsOrLogOnceWhenTheGameHasNone) {
+    struct Case {
+        engine::Ref<MyButton> UIMain::*button;
+        const char* panel;
+    } cases[] = {{&UIMain::Btn_Setting, "UISetting"},
+                 {&UIMain::Btn_Shop, "UIShop"},
+                 {&UIMain::Btn_DailyReward, "UIRewardPanel"},
+                 {&UIMain::Btn_Task, "UITask"},
+                 {&UIMain::Btn_Study2, "UIStudy"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        MyButton* button = (main->*c.button).Get();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(Shown(&button->GetGameObject()));
+        const bool exists = engine::PanelService::IsPanelClass(c.panel);
+        TapControl(*button);
+        Frames(2);
+        if (exists) {
+            auto* panel = dynamic_cast<UIBase*>(Panels().Get(c.panel));
+            ASSERT_NE(panel, nullptr) << "the button did not open its panel";
+            GameEntry::UI()->CloseUI(panel);
+            Frames(30);
+        } else {
+            TapControl(*button);
+            EXPECT_EQ(log.Count(engine::Cat("the panel ", c.panel, " is not in the game")), 1u);
+        }
+    }
 }
 
 }  // namespace
