@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
@@ -295,6 +296,32 @@ TEST_F(MainScreenTest, ADragButtonActsOnlyAfterACleanPress) {
     root.PointerMove(centre + glm::vec2(400, 0));
     root.PointerUp(centre + glm::vec2(400, 0));
     EXPECT_EQ(acted, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, BoosterAndDoubleIncomeShowOnTheirButtonsAndBadge) {
+    AdsManager* ads = GameEntry::Ads();
+    EXPECT_FALSE(Shown(main->Img_MoneyBG_Double.Get()));
+    ads->DoStartDoubleTime(false);
+    Frames(2);
+    EXPECT_TRUE(Shown(main->Img_MoneyBG_Double.Get()));
+    EXPECT_EQ(ads->DoubleMultiple, 2);
+    EXPECT_EQ(main->Text_DoubleTime->text, Util::Second2TimesFull00(ads->RemainingDoubleTime()));
+
+    // The offer comes up, the player takes it, the booster runs.
+    GameEntry::Event()->Send(EventID::BoosterStateRefresh, {1});
+    ads->StartBoosterCountDown();
+    Seconds(30);
+    ASSERT_TRUE(Shown(&main->Btn_Booster->GetGameObject()));
+    EXPECT_FALSE(main->Btn_Booster->interactable) << "a running booster cannot be bought again";
+    EXPECT_TRUE(Shown(main->BoosterUpTime.Get()));
+    EXPECT_NEAR(main->Img_BoosterUpTimeProgressFn->fillAmount,
+                1.0 - double(ads->BoosterCountDownTime()) / ads->BoosterTime, 1.0 / ads->BoosterTime + 1e-4)
+        << "the bar may be a second behind the counter within a frame";
+    EXPECT_LT(main->Img_BoosterUpTimeProgressFn->fillAmount, 1.0f);
 }
 
 }  // namespace

@@ -3,29 +3,16 @@
 #include <cmath>
 
 #include "Game/Scripts/Ads/AdsManager.h"
-#include "Game/Scripts/Datas/Enums/StudyID.h"
-#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/UI/MyButton.h"
-#include "Game/Scripts/Vehicles/DrillTruck.h"
 
 namespace {
-// The money base of gifts: the ads manager's OffLineReward once it has one
-// (STAND-IN until the boosters land: the stored pay per dig, else the price
-// research times the block-price research).
+// The money base of gifts, fixed for the run.
 double MoneyBase() {
-    return [](auto& ads) -> double {
-        if constexpr (requires { ads.OffLineReward; }) {
-            return static_cast<double>(ads.OffLineReward);
-        } else {
-            const double computed =
-                StudyManager::BuffOf(StudyID::价格) * StudyManager::BuffOf(StudyID::增加砖块的价格);
-            return DrillTruck::kDrillReward.Get({computed});
-        }
-    }(*GameEntry::Ads());
+    return GameEntry::Ads()->OffLineReward;
 }
 }  // namespace
 

@@ -151,7 +151,6 @@ void UIMain::OnOpen(std::shared_ptr<engine::PanelData> data) {
     UIBase::OnOpen(data);
     // The main screen is the map's own screen: the camera stays usable.
     GameEntry::Camera()->EnableCameraTouch(true);
-    uimain_seams::StartTimeStamp(*GameEntry::Ads());
     RefreshUI();
     StartCoinFlyCount();
     StartLightFlyCount();
@@ -159,9 +158,9 @@ void UIMain::OnOpen(std::shared_ptr<engine::PanelData> data) {
     SetActive(FlyLightObj, false);
     SetActive(Img_Guide_SpeedUp, false);
     // A booster that survived a restart shows its button with its up-time bar.
-    const bool boosterRuns = uimain_seams::ReadBoosters(*GameEntry::Ads()).countDownTime > 0;
-    SetActive(Btn_Booster, boosterRuns);
-    SetActive(Btn_Slightseeingbus, false);
+    AdsManager* ads = GameEntry::Ads();
+    SetActive(Btn_Booster, ads->BoosterRunning() || ads->BoosterOffered());
+    SetActive(Btn_Slightseeingbus, ads->SLBusOffered());
     if (MyButton* bone = Btn_UseBone.Get()) {
         bone->AddLongPressListener([self = engine::Ref<UIMain>(this)] {
             if (UIMain* m = self.Get()) m->AddBone();
@@ -205,8 +204,7 @@ void UIMain::DoEvent(EventID eventID, const EventArgs& param) {
             break;
         }
         case EventID::BoosterStateRefresh:
-            if (uimain_seams::ReadBoosters(*GameEntry::Ads()).countDownTime <= 0)
-                SetActive(Btn_Booster, ArgInt(eventID, param, 0) == 1);
+            if (!GameEntry::Ads()->BoosterRunning()) SetActive(Btn_Booster, ArgInt(eventID, param, 0) == 1);
             break;
         case EventID::SLBusStateRefresh:
             SetActive(Btn_Slightseeingbus, ArgInt(eventID, param, 0) == 1);
@@ -478,26 +476,36 @@ void UIMain::TapFlyObj(bool coin) {
 
 void UIMain::UpdateBoosters() {
     AdsManager* ads = GameEntry::Ads();
-    const uimain_seams::BoosterView b = uimain_seams::ReadBoosters(*ads);
     if (MyButton* booster = Btn_Booster.Get()) {
-        const bool runs = b.countDownTime > 0;
+        const bool runs = ads->BoosterRunning();
         booster->interactable = !runs;
         SetActive(BoosterUpTime, runs);
         if (!runs) {
-            SetFill(Img_BoosterProgressFn, b.uiLife > 0 ? 1.0 - b.uiLifeCountDown / b.uiLife : 0.0);
+            SetFill(Img_BoosterProgressFn,
+                    ads->BoosterUILife > 0 ? 1.0 - double(ads->BoosterUILifeCountDown) / ads->BoosterUILife
+                                           : 0.0);
         } else {
             SetFill(Img_BoosterProgressFn, 1.0);
-            SetFill(Img_BoosterUpTimeProgressFn,
-                    b.boosterTime > 0 ? 1.0 - b.countDownTime / b.boosterTime : 0.0);
+            SetFill(
+                Img_BoosterUpTimeProgressFn,
+                ads->BoosterTime > 0 ? 1.0 - double(ads->BoosterCountDownTime()) / ads->BoosterTime : 0.0);
         }
     }
-    SetFill(Img_SlightseeingbusProgressFn, b.busLifeTime > 0 ? 1.0 - b.busLife / b.busLifeTime : 0.0);
-    const bool doubled = b.inDoubleTime && b.remainingDoubleTime > 0;
-    uimain_seams::SetDoubleIncome(*ads, doubled);
+    SetFill(Img_SlightseeingbusProgressFn,
+            ads->SLBusCountDownUILifeTime > 0
+                ? 1.0 - double(ads->SLBusCountDownUILife) / ads->SLBusCountDownUILifeTime
+                : 0.0);
+    // Double income that has run out is switched off here; while it runs the
+    // badge shows the time left.
+    const bool on = ads->InDoubleTime();
+    const int remaining = on ? ads->RemainingDoubleTime() : 0;
+    const bool doubled = on && remaining > 0;
+    if (on && !doubled) ads->SetInDoubleTime(false);
+    ads->DoubleMultiple = doubled ? 2 : 1;
     SetActive(Img_MoneyBG_Double, doubled);
     SetActive(Img_MoneyIcon_Double, doubled);
     SetActive(Text_DoubleTime, doubled);
-    if (doubled) SetText(Text_DoubleTime, Util::Second2TimesFull00(static_cast<int>(b.remainingDoubleTime)));
+    if (doubled) SetText(Text_DoubleTime, Util::Second2TimesFull00(remaining));
 }
 
 void UIMain::Update() {
