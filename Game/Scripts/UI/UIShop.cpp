@@ -27,19 +27,17 @@ int UIShop::ChestAdsTimes() {
 
 void UIShop::OnOpen(std::shared_ptr<engine::PanelData> data) {
     DialogBase::OnOpen(data);
-    // The content starts scrolled to Posy.
-    if (engine::GameObject* content = Content.Get()) {
-        engine::GameObject* view = content->Parent();
-        if (auto* scroll = view ? view->GetComponent<engine::ScrollRect>() : nullptr) {
-            const float max = scroll->MaxOffset();
-            scroll->normalizedPosition = max > 0 ? 1.0f - std::clamp(m_Data->Posy / max, 0.0f, 1.0f) : 1.0f;
-            scroll->SetOffset(m_Data->Posy);
-        }
-    }
     if (texRarePrice) texRarePrice->text = std::to_string(RareChestDiamond);
     if (texEpicPrice) texEpicPrice->text = std::to_string(EpicChestDiamond);
     if (texLegendaryPrice) texLegendaryPrice->text = std::to_string(LegendaryChestDiamond);
     Refresh();
+}
+
+void UIShop::OnShown() {
+    engine::GameObject* content = Content.Get();
+    engine::GameObject* view = content ? content->Parent() : nullptr;
+    if (auto* scroll = view ? view->GetComponent<engine::ScrollRect>() : nullptr)
+        scroll->SetOffset(m_Data->Posy);
 }
 
 void UIShop::DoEvent(EventID eventID, const EventArgs& param) {
