@@ -21,12 +21,14 @@
 #include "Game/Scripts/Frame/StoreCodec.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/PSHelper.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UICoinReward.h"
 #include "Game/Scripts/UI/UIFiveStar.h"
 #include "Game/Scripts/UI/UIKeys.h"
 #include "Game/Scripts/UI/UILevelUp.h"
+#include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/UI/UISetting.h"
 #include "Game/Scripts/UI/UIShop.h"
 #include "Game/Scripts/UI/UIStudy.h"
@@ -735,6 +737,35 @@ TEST_F(DialogsTest, EveryDialogOpensByNameAsAPopUpAndClosesThroughTheManager) {
         Frames(1);
         EXPECT_EQ(ui->GetAllTopUICount(), 0);
         EXPECT_TRUE(GameEntry::Camera()->IsEnableCameraTouch());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The main screen's buttons reach the dialogs.
+TEST_F(DialogsTest, TheMainScreensButtonsOpenTheDialogs) {
+    BootQuiet();
+    UIMain* main = Panels().Get<UIMain>();
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        const char* name;
+        engine::Component* button;
+        std::function<bool()> open;
+    } cases[] = {
+        {"task", main->Btn_Task.Get(), [this] { return Panels().Get<UITask>() != nullptr; }},
+        {"research", main->Btn_Study2.Get(), [this] { return Panels().Get<UIStudy>() != nullptr; }},
+        {"settings", main->Btn_Setting.Get(), [this] { return Panels().Get<UISetting>() != nullptr; }},
+        {"shop", main->Btn_Shop.Get(), [this] { return Panels().Get<UIShop>() != nullptr; }},
+        {"rating", main->Btn_FiveStar.Get(), [this] { return Panels().Get<UIFiveStar>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseDialogs();
+        TapOn(c.button);
+        Frames(2);
+        EXPECT_TRUE(c.open());
     }
 }
 
