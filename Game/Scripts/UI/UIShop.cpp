@@ -7,8 +7,6 @@
 #include "Game/Scripts/UI/UIKeys.h"
 #include "platform/core/WallClock.h"
 
-using namespace DialogKit;
-
 void UIShop::DeclareControls(engine::UIControls& c) {
     c("Bg", Bg)("Content", Content)("txtChestMoney", txtChestMoney)("texRemainCount", texRemainCount);
     c("btnFreeChest", btnFreeChest)("btnRareBuy", btnRareBuy)("btnEpicBuy", btnEpicBuy);
@@ -47,13 +45,14 @@ void UIShop::DoEvent(EventID eventID, const EventArgs& param) {
 }
 
 void UIShop::Refresh() {
-    if (txtChestMoney) txtChestMoney->text = Util::Num2String(OffLineReward() * kChestMoneyMultiple);
+    if (txtChestMoney)
+        txtChestMoney->text = Util::Num2String(DialogKit::OffLineReward() * kChestMoneyMultiple);
     const double diamonds = GameEntry::Data()->Diamond();
-    SetGrey(btnRareBuy.Get(), diamonds < RareChestDiamond);
-    SetGrey(btnEpicBuy.Get(), diamonds < EpicChestDiamond);
-    SetGrey(btnLegendaryBuy.Get(), diamonds < LegendaryChestDiamond);
+    DialogKit::SetGrey(btnRareBuy.Get(), diamonds < RareChestDiamond);
+    DialogKit::SetGrey(btnEpicBuy.Get(), diamonds < EpicChestDiamond);
+    DialogKit::SetGrey(btnLegendaryBuy.Get(), diamonds < LegendaryChestDiamond);
     const int left = ChestAdsTimes();
     if (texRemainCount)
         texRemainCount->text = "(" + std::to_string(left) + "/" + std::to_string(kChestsPerDay) + ")";
-    SetGrey(btnFreeChest.Get(), left <= 0);
+    DialogKit::SetGrey(btnFreeChest.Get(), left <= 0);
 }
