@@ -316,6 +316,7 @@ DIALOG_TEXTS = [
     ("史诗宝箱", "Epic Chest"),
     ("传说宝箱", "Legendary Chest"),
     ("金币包", "Cash Packs"),
+    ("宝箱", "Chests"),
     ("喜欢这个游戏吗？给我们五星好评吧！", "Do you like the game? Give us five stars!"),
     ("开发者", "Developer"),
     ("阶段进度", "Stage progress"),

@@ -21,12 +21,14 @@
 #include "Game/Scripts/Frame/StoreCodec.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/PSHelper.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UICoinReward.h"
 #include "Game/Scripts/UI/UIFiveStar.h"
 #include "Game/Scripts/UI/UIKeys.h"
 #include "Game/Scripts/UI/UILevelUp.h"
+#include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/UI/UISetting.h"
 #include "Game/Scripts/UI/UIShop.h"
 #include "Game/Scripts/UI/UIStudy.h"
@@ -88,8 +90,12 @@ protected:
         return sum;
     }
     size_t Payments() const { return recorder->Count(EventID::AddReward); }
-    void CloseAll() {
-        GameEntry::UI()->CloseAllUI();
+    // Closes every dialog; the main screen stays (it credits the gifts).
+    void CloseDialogs() {
+        UIManager* ui = GameEntry::UI();
+        const auto open = ui->AllPopUI;
+        for (const auto& ref : open)
+            if (UIBase* p = ref.Get()) ui->CloseUI(p);
         Frames(2);
         recorder->Clear();
     }
@@ -153,7 +159,7 @@ TEST_F(DialogsTest, ClaimsAcrossTheDialogsPayOnceAndOnlyWhatTheyShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CloseAll();
+        CloseDialogs();
         tasks->SetGetDiamondReward(0);
         building->SetIsCompleted(true);
         building->SetIsCompletedReward(true);
@@ -193,6 +199,7 @@ TEST_F(DialogsTest, ClaimsAcrossTheDialogsPayOnceAndOnlyWhatTheyShow) {
         }
         recorder->Clear();
         device.vibrations.clear();
+        const double money = data->Money(), diamonds = data->Diamond();
         engine::Button* plain = ButtonOf(*dialog, "Bg/btnClaim");
         engine::Button* ad = ButtonOf(*dialog, "Bg/btnAds");
         engine::Button* close = ButtonOf(*dialog, "Bg/btnClose");
@@ -223,6 +230,10 @@ TEST_F(DialogsTest, ClaimsAcrossTheDialogsPayOnceAndOnlyWhatTheyShow) {
         EXPECT_DOUBLE_EQ(Paid(1), c.money);
         EXPECT_DOUBLE_EQ(Paid(2), c.diamonds);
         EXPECT_LE(Payments(), 1u);
+        // The main screen credits what was announced.
+        EXPECT_DOUBLE_EQ(data->Money() - money, c.money);
+        EXPECT_DOUBLE_EQ(data->Diamond() - diamonds, c.diamonds);
+        EXPECT_DOUBLE_EQ(DataManager::kDiamond.Get() - diamonds, c.diamonds);
         // One short tick per claim that reached its button.
         EXPECT_EQ(device.vibrations, std::vector<int>(c.act == Act::ClaimWhileClosing ? 0 : 1, 30));
         EXPECT_EQ(data->UserLevel(), level + c.levels);
@@ -621,6 +632,7 @@ TEST_F(DialogsTest, AViewChangeBeforeTheMuseumTutorialEndedIsRemembered) {
         SCOPED_TRACE(c.museumGuideDone);
         GuideManager::kGuideID.Set(GuideID::化石馆引导, c.museumGuideDone);
         GuideManager::kGuide_ChangeFossil.Set(false);
+        recorder->Clear();
         auto* t = GameEntry::UI()->OpenUI<UITranslation>(PanelLayer::Popup);
         ASSERT_NE(t, nullptr);
         Frames(2);
@@ -629,6 +641,7 @@ TEST_F(DialogsTest, AViewChangeBeforeTheMuseumTutorialEndedIsRemembered) {
         EXPECT_TRUE(Panels().Get<UITranslation>() == nullptr || t->Changed());
         Seconds(1.0);
         EXPECT_EQ(Panels().Get<UITranslation>(), nullptr);
+        EXPECT_EQ(recorder->Count(EventID::ChangeScenceUIMainRefresh), 1u) << "one view change";
         EXPECT_EQ(GuideManager::kGuide_ChangeFossil.Get(), c.flagAfter);
     }
 }
@@ -660,6 +673,26 @@ TEST_F(DialogsTest, TheShopGreysWhatTheDiamondsCannotPayAndCountsTheFreeChests) 
     EXPECT_TRUE(DialogKit::IsGrey(shop->btnFreeChest.Get()));
     EXPECT_TRUE(DialogKit::IsGrey(shop->btnEpicBuy.Get()));
     EXPECT_DOUBLE_EQ(data->Diamond(), 200) << "the chests carry no action";
+
+    // A money pack: its diamonds for its money, credited by the main screen.
+    engine::GameObject* pack = shop->GetGameObject().FindInDescendants("MoneyPack1");
+    ASSERT_NE(pack, nullptr);
+    engine::Component* buy = pack->FindChild("btnBuy")->GetComponent<engine::Button>();
+    scroll->SetOffset(scroll->MaxOffset());
+    Frames(1);
+    const double money = data->Money();
+    recorder->Clear();
+    TapOn(buy);
+    Seconds(1.0);
+    EXPECT_DOUBLE_EQ(data->Diamond(), 190);
+    EXPECT_DOUBLE_EQ(Paid(1), 100 * DialogKit::OffLineReward());
+    EXPECT_DOUBLE_EQ(data->Money() - money, 100 * DialogKit::OffLineReward());
+    // Closing: the pack takes no more taps.
+    TapOn(shop->btnClose.Get());
+    TapOn(buy);
+    Seconds(1.0);
+    EXPECT_DOUBLE_EQ(data->Diamond(), 190);
+    EXPECT_EQ(Panels().Get<UIShop>(), nullptr);
 }
 
 // ---------------------------------------------------------------- effects
@@ -704,6 +737,35 @@ TEST_F(DialogsTest, EveryDialogOpensByNameAsAPopUpAndClosesThroughTheManager) {
         Frames(1);
         EXPECT_EQ(ui->GetAllTopUICount(), 0);
         EXPECT_TRUE(GameEntry::Camera()->IsEnableCameraTouch());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The main screen's buttons reach the dialogs.
+TEST_F(DialogsTest, TheMainScreensButtonsOpenTheDialogs) {
+    BootQuiet();
+    UIMain* main = Panels().Get<UIMain>();
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        const char* name;
+        engine::Component* button;
+        std::function<bool()> open;
+    } cases[] = {
+        {"task", main->Btn_Task.Get(), [this] { return Panels().Get<UITask>() != nullptr; }},
+        {"research", main->Btn_Study2.Get(), [this] { return Panels().Get<UIStudy>() != nullptr; }},
+        {"settings", main->Btn_Setting.Get(), [this] { return Panels().Get<UISetting>() != nullptr; }},
+        {"shop", main->Btn_Shop.Get(), [this] { return Panels().Get<UIShop>() != nullptr; }},
+        {"rating", main->Btn_FiveStar.Get(), [this] { return Panels().Get<UIFiveStar>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseDialogs();
+        TapOn(c.button);
+        Frames(2);
+        EXPECT_TRUE(c.open());
     }
 }
 

@@ -5,14 +5,11 @@
 
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Ads/SDKManager.h"
-#include "Game/Scripts/Datas/Enums/StudyID.h"
-#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Frame/Util.h"
-#include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "platform/core/Log.h"
 
 namespace DialogKit {
@@ -21,57 +18,19 @@ namespace {
 
 bool g_adsSucceed = true;
 
-// The money per dig as the drill trucks last stored it, else as the research
-// makes it now.
-double StoredDrillReward() {
-    if (DrillTruck::kDrillReward.Has()) return DrillTruck::kDrillReward.Get();
-    return StudyManager::BuffOf(StudyID::价格) * StudyManager::BuffOf(StudyID::增加砖块的价格);
-}
-
-// Stand-ins until the ads manager carries its reward bases: each reads the
-// manager's field when it has one, else the value the manager would hold.
-template <typename A>
-double DrillRewardOf(A* ads) {
-    if constexpr (requires { ads->DrillReward; })
-        return ads ? static_cast<double>(ads->DrillReward) : StoredDrillReward();
-    else
-        return StoredDrillReward();
-}
-template <typename A>
-double BuildingDiamondOf(A* ads) {
-    if constexpr (requires { ads->BuildingReward_Diamond; })
-        return ads ? static_cast<double>(ads->BuildingReward_Diamond) : 5.0;
-    else
-        return 5.0;
-}
-template <typename A>
-double BuildingMoneyOf(A* ads) {
-    if constexpr (requires { ads->BuildingReward_Money; })
-        return ads ? static_cast<double>(ads->BuildingReward_Money) : 10000.0;
-    else
-        return 10000.0;
-}
-template <typename A>
-double OffLineRewardOf(A* ads) {
-    if constexpr (requires { ads->OffLineReward; })
-        return ads ? static_cast<double>(ads->OffLineReward) : StoredDrillReward();
-    else
-        return StoredDrillReward();
-}
-
 }  // namespace
 
 double DrillReward() {
-    return DrillRewardOf(GameEntry::Ads());
+    return GameEntry::Ads()->DrillReward;
 }
 double BuildingRewardDiamond() {
-    return BuildingDiamondOf(GameEntry::Ads());
+    return GameEntry::Ads()->BuildingReward_Diamond;
 }
 double BuildingRewardMoney() {
-    return BuildingMoneyOf(GameEntry::Ads());
+    return GameEntry::Ads()->BuildingReward_Money;
 }
 double OffLineReward() {
-    return OffLineRewardOf(GameEntry::Ads());
+    return GameEntry::Ads()->OffLineReward;
 }
 
 void ShowRewardAds(AdsType type, std::function<void(bool)> result) {
@@ -139,9 +98,11 @@ void DialogBase::PlayShow() {
         s->SetEnabled(false);
         scrolls.emplace_back(s);
     }
-    UtilExtension::DoScale(bg, {}, [scrolls] {
+    engine::Ref<DialogBase> self(this);
+    UtilExtension::DoScale(bg, {}, [scrolls, self] {
         for (const auto& ref : scrolls)
             if (engine::ScrollRect* s = ref.Get()) s->SetEnabled(true);
+        if (DialogBase* d = self.Get()) d->OnShown();
     });
 }
 

@@ -14,9 +14,8 @@
 namespace DialogKit {
 
 // ---- Money bases ----------------------------------------------------------
-// The money per dig: the stored "DrillReward", or the price research times
-// the brick-price research before any dig has stored it. Pop-up money gifts
-// scale from it.
+// The ads manager's bases. The money per dig (read afresh every frame):
+// pop-up money gifts scale from it.
 double DrillReward();
 // The diamonds of a building's reward (5) and the money of a building reward
 // that belongs to no waterway (10000).
@@ -87,6 +86,8 @@ protected:
     // The opening and closing animations: the background's pop-in and
     // scale-out unless a dialog plays its own (`done` closes the panel).
     virtual void PlayShow();
+    // The pop-in has ended: the dialog stands at its full size.
+    virtual void OnShown() {}
     virtual void PlayHide(std::function<void()> done);
     // An ad claim that failed gives the claim back, so the player may try again.
     void ReleaseClaim() { m_Claimed = false; }

@@ -6,8 +6,6 @@
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/World/WaterWay.h"
 
-using namespace DialogKit;
-
 void UIBuildingReward::DeclareControls(engine::UIControls& c) {
     c("Bg", Bg)("Text_Reward", Text_Reward)("Img_Icon_Diamond", Img_Icon_Diamond);
     c("Img_RewardIcon_Diamond", Img_RewardIcon_Diamond)("Img_Icon_Money", Img_Icon_Money);
@@ -34,30 +32,30 @@ void UIBuildingReward::OnOpen(std::shared_ptr<engine::PanelData> data) {
     if (data) m_Data = DataOr<UIBuildingRewardData>(data);
     DialogBase::OnOpen(data);
     const bool diamond = m_Data->IsDiamond;
-    SetActive(Img_Icon_Diamond, diamond);
-    SetActive(Img_RewardIcon_Diamond, diamond);
-    SetActive(Img_Icon_Money, !diamond);
-    SetActive(Img_RewardIcon_Money, !diamond);
+    DialogKit::SetActive(Img_Icon_Diamond, diamond);
+    DialogKit::SetActive(Img_RewardIcon_Diamond, diamond);
+    DialogKit::SetActive(Img_Icon_Money, !diamond);
+    DialogKit::SetActive(Img_RewardIcon_Money, !diamond);
     if (Text_Reward) Text_Reward->text = "+" + Util::Num2String(Amount());
 }
 
 double UIBuildingReward::Amount() const {
-    if (m_Data->IsDiamond) return BuildingRewardDiamond();
+    if (m_Data->IsDiamond) return DialogKit::BuildingRewardDiamond();
     if (WaterWay* way = m_Data->Area.Get()) return way->WaterWayReward();
-    return BuildingRewardMoney();
+    return DialogKit::BuildingRewardMoney();
 }
 
 void UIBuildingReward::OnClickClaim() {
-    Tick();
+    DialogKit::Tick();
     if (!TakeClaim()) return;
     Pay(Amount());
 }
 
 void UIBuildingReward::OnClickAdClaim() {
-    Tick();
+    DialogKit::Tick();
     if (!TakeClaim()) return;
     engine::Ref<UIBuildingReward> self(this);
-    ShowRewardAds(AdsType::JL_Diamonds, [self](bool ok) {
+    DialogKit::ShowRewardAds(AdsType::JL_Diamonds, [self](bool ok) {
         UIBuildingReward* d = self.Get();
         if (!d) return;
         if (!ok) {
@@ -65,17 +63,17 @@ void UIBuildingReward::OnClickAdClaim() {
             return;
         }
         d->Pay(d->Amount() * 2);
-        AdWatched();
+        DialogKit::AdWatched();
     });
 }
 
 void UIBuildingReward::Pay(double amount) {
     if (m_Data->IsDiamond) {
-        PayReward(2, amount);
+        DialogKit::PayReward(2, amount);
         TaskManager* tasks = GameEntry::Task();
         tasks->SetGetDiamondReward(tasks->GetDiamondReward() + static_cast<float>(amount));
     } else {
-        PayReward(1, amount);
+        DialogKit::PayReward(1, amount);
         if (WaterWay* way = m_Data->Area.Get()) way->SetWaterWayReward(0);
     }
     if (BuildingBase* building = m_Data->Building.Get()) building->DoStartReward();

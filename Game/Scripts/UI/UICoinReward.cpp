@@ -2,26 +2,24 @@
 
 #include "Game/Scripts/Frame/Util.h"
 
-using namespace DialogKit;
-
 void UICoinReward::OnOpen(std::shared_ptr<engine::PanelData> data) {
     DialogBase::OnOpen(data);
     if (Text_Reward) Text_Reward->text = "+" + Util::Num2String(Amount());
 }
 
 void UICoinReward::OnClickAdClaim() {
-    Tick();
+    DialogKit::Tick();
     if (!TakeClaim()) return;
     engine::Ref<UICoinReward> self(this);
-    ShowRewardAds(AdsType::JL_Money, [self](bool ok) {
+    DialogKit::ShowRewardAds(AdsType::JL_Money, [self](bool ok) {
         UICoinReward* d = self.Get();
         if (!d) return;
         if (!ok) {
             d->ReleaseClaim();
             return;
         }
-        PayReward(1, Amount());
+        DialogKit::PayReward(1, Amount());
         d->CloseDialog();
-        AdWatched();
+        DialogKit::AdWatched();
     });
 }

@@ -5,11 +5,9 @@
 #include "Game/Scripts/Frame/Util.h"
 #include "platform/core/Log.h"
 
-using namespace DialogKit;
-
 void UILevelUp::OnOpen(std::shared_ptr<engine::PanelData> data) {
     DialogBase::OnOpen(data);
-    if (Text_Reward) Text_Reward->text = "+" + Util::Num2String(DrillReward() * kPlainMultiple);
+    if (Text_Reward) Text_Reward->text = "+" + Util::Num2String(DialogKit::DrillReward() * kPlainMultiple);
 }
 
 bool UILevelUp::TakeLevelUp() {
@@ -21,23 +19,23 @@ bool UILevelUp::TakeLevelUp() {
 }
 
 void UILevelUp::LevelUp(double multiple) {
-    const double amount = DrillReward() * multiple;
+    const double amount = DialogKit::DrillReward() * multiple;
     GameEntry::Data()->UserLevelUp();
-    PayReward(1, amount);
+    DialogKit::PayReward(1, amount);
     CloseDialog();
 }
 
 void UILevelUp::OnClickClaim() {
-    Tick();
+    DialogKit::Tick();
     if (!TakeLevelUp()) return;
     LevelUp(kPlainMultiple);
 }
 
 void UILevelUp::OnClickAdClaim() {
-    Tick();
+    DialogKit::Tick();
     if (!TakeLevelUp()) return;
     engine::Ref<UILevelUp> self(this);
-    ShowRewardAds(AdsType::JL_LevelUp, [self](bool ok) {
+    DialogKit::ShowRewardAds(AdsType::JL_LevelUp, [self](bool ok) {
         UILevelUp* d = self.Get();
         if (!d) return;
         if (!ok) {
@@ -48,7 +46,7 @@ void UILevelUp::OnClickAdClaim() {
         // a real device): check again.
         if (!GameEntry::Data()->UserLevelCanLevelup()) return;
         d->LevelUp(kAdMultiple);
-        AdWatched();
+        DialogKit::AdWatched();
     });
 }
 

@@ -5,8 +5,6 @@
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/Util.h"
 
-using namespace DialogKit;
-
 void UISetting::DeclareControls(engine::UIControls& c) {
     c("Bg", Bg)("btnClose", btnClose)("Btn_MusicON", Btn_MusicON)("Btn_MusicOFF", Btn_MusicOFF);
     c("Btn_SoundON", Btn_SoundON)("Btn_SoundOFF", Btn_SoundOFF)("Btn_VibrationON", Btn_VibrationON);
@@ -29,12 +27,12 @@ void UISetting::OnOpen(std::shared_ptr<engine::PanelData> data) {
 }
 
 void UISetting::ShowStates() {
-    SetActive(Btn_MusicON, MusicState);
-    SetActive(Btn_MusicOFF, !MusicState);
-    SetActive(Btn_SoundON, SoundState);
-    SetActive(Btn_SoundOFF, !SoundState);
-    SetActive(Btn_VibrationON, VibrateState);
-    SetActive(Btn_VibrationOFF, !VibrateState);
+    DialogKit::SetActive(Btn_MusicON, MusicState);
+    DialogKit::SetActive(Btn_MusicOFF, !MusicState);
+    DialogKit::SetActive(Btn_SoundON, SoundState);
+    DialogKit::SetActive(Btn_SoundOFF, !SoundState);
+    DialogKit::SetActive(Btn_VibrationON, VibrateState);
+    DialogKit::SetActive(Btn_VibrationOFF, !VibrateState);
 }
 
 void UISetting::OnClickMusic() {

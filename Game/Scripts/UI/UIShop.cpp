@@ -7,8 +7,6 @@
 #include "Game/Scripts/UI/UIKeys.h"
 #include "platform/core/WallClock.h"
 
-using namespace DialogKit;
-
 void UIShop::DeclareControls(engine::UIControls& c) {
     c("Bg", Bg)("Content", Content)("txtChestMoney", txtChestMoney)("texRemainCount", texRemainCount);
     c("btnFreeChest", btnFreeChest)("btnRareBuy", btnRareBuy)("btnEpicBuy", btnEpicBuy);
@@ -27,19 +25,17 @@ int UIShop::ChestAdsTimes() {
 
 void UIShop::OnOpen(std::shared_ptr<engine::PanelData> data) {
     DialogBase::OnOpen(data);
-    // The content starts scrolled to Posy.
-    if (engine::GameObject* content = Content.Get()) {
-        engine::GameObject* view = content->Parent();
-        if (auto* scroll = view ? view->GetComponent<engine::ScrollRect>() : nullptr) {
-            const float max = scroll->MaxOffset();
-            scroll->normalizedPosition = max > 0 ? 1.0f - std::clamp(m_Data->Posy / max, 0.0f, 1.0f) : 1.0f;
-            scroll->SetOffset(m_Data->Posy);
-        }
-    }
     if (texRarePrice) texRarePrice->text = std::to_string(RareChestDiamond);
     if (texEpicPrice) texEpicPrice->text = std::to_string(EpicChestDiamond);
     if (texLegendaryPrice) texLegendaryPrice->text = std::to_string(LegendaryChestDiamond);
     Refresh();
+}
+
+void UIShop::OnShown() {
+    engine::GameObject* content = Content.Get();
+    engine::GameObject* view = content ? content->Parent() : nullptr;
+    if (auto* scroll = view ? view->GetComponent<engine::ScrollRect>() : nullptr)
+        scroll->SetOffset(m_Data->Posy);
 }
 
 void UIShop::DoEvent(EventID eventID, const EventArgs& param) {
@@ -49,13 +45,14 @@ void UIShop::DoEvent(EventID eventID, const EventArgs& param) {
 }
 
 void UIShop::Refresh() {
-    if (txtChestMoney) txtChestMoney->text = Util::Num2String(OffLineReward() * kChestMoneyMultiple);
+    if (txtChestMoney)
+        txtChestMoney->text = Util::Num2String(DialogKit::OffLineReward() * kChestMoneyMultiple);
     const double diamonds = GameEntry::Data()->Diamond();
-    SetGrey(btnRareBuy.Get(), diamonds < RareChestDiamond);
-    SetGrey(btnEpicBuy.Get(), diamonds < EpicChestDiamond);
-    SetGrey(btnLegendaryBuy.Get(), diamonds < LegendaryChestDiamond);
+    DialogKit::SetGrey(btnRareBuy.Get(), diamonds < RareChestDiamond);
+    DialogKit::SetGrey(btnEpicBuy.Get(), diamonds < EpicChestDiamond);
+    DialogKit::SetGrey(btnLegendaryBuy.Get(), diamonds < LegendaryChestDiamond);
     const int left = ChestAdsTimes();
     if (texRemainCount)
         texRemainCount->text = "(" + std::to_string(left) + "/" + std::to_string(kChestsPerDay) + ")";
-    SetGrey(btnFreeChest.Get(), left <= 0);
+    DialogKit::SetGrey(btnFreeChest.Get(), left <= 0);
 }

@@ -38,6 +38,8 @@ class UIShop final : public DialogBase {
 
 protected:
     engine::GameObject* Background() const override { return Bg.Get(); }
+    // Scrolls the content to Posy once the shop stands at its full size.
+    void OnShown() override;
 
 private:
     std::shared_ptr<UIShopData> m_Data = std::make_shared<UIShopData>();

@@ -11,8 +11,6 @@
 #include "Game/Scripts/UI/PSHelper.h"
 #include "Game/Scripts/UI/UICoinReward.h"
 
-using namespace DialogKit;
-
 // ------------------------------------------------------------------ the row
 
 void StudyItemUI::DeclareControls(engine::UIControls& c) {
@@ -62,8 +60,8 @@ void StudyItemUI::RefreshUI() {
     const StudyData& d = *_data;
     DataManager* wallet = GameEntry::Data();
     if (BuffIcon) BuffIcon->sprite = "IconAtlas/" + d.IconName;
-    if (txtName) txtName->text = Text(d.ID);
-    if (txtDes) txtDes->text = Text(d.Des);
+    if (txtName) txtName->text = DialogKit::Text(d.ID);
+    if (txtDes) txtDes->text = DialogKit::Text(d.Des);
     const int level = d.Level();
     if (txtLevel) txtLevel->text = "Lv." + std::to_string(level);
     if (ImgProgress)
@@ -73,38 +71,38 @@ void StudyItemUI::RefreshUI() {
     if (txtMoneyCost) txtMoneyCost->text = Util::Num2String(price);
 
     if (d.IsMaxLevel()) {
-        SetActive(BtnLevelUp, false);
-        SetActive(BtnLevelUpAd, false);
-        SetActive(BtnMaxLevel, true);
-        SetActive(Img_Lock, false);
+        DialogKit::SetActive(BtnLevelUp, false);
+        DialogKit::SetActive(BtnLevelUpAd, false);
+        DialogKit::SetActive(BtnMaxLevel, true);
+        DialogKit::SetActive(Img_Lock, false);
         return;
     }
-    SetActive(BtnMaxLevel, false);
-    SetActive(Img_Lock, false);
+    DialogKit::SetActive(BtnMaxLevel, false);
+    DialogKit::SetActive(Img_Lock, false);
     if (d.IsEpic != 0) {
-        SetActive(BtnLevelUp, true);
-        SetActive(DiamondIcon, true);
-        SetActive(MoneyIcon, false);
-        SetGrey(BtnLevelUp.Get(), wallet->Diamond() < price);
-        SetActive(BtnLevelUpAd, false);
+        DialogKit::SetActive(BtnLevelUp, true);
+        DialogKit::SetActive(DiamondIcon, true);
+        DialogKit::SetActive(MoneyIcon, false);
+        DialogKit::SetGrey(BtnLevelUp.Get(), wallet->Diamond() < price);
+        DialogKit::SetActive(BtnLevelUpAd, false);
         return;
     }
-    SetActive(DiamondIcon, false);
-    SetActive(MoneyIcon, true);
+    DialogKit::SetActive(DiamondIcon, false);
+    DialogKit::SetActive(MoneyIcon, true);
     const bool affordable = wallet->Money() >= price;
     if (Count() > 2) {
-        SetActive(BtnLevelUp, affordable);
-        SetGrey(BtnLevelUp.Get(), false);
-        SetActive(BtnLevelUpAd, !affordable);
+        DialogKit::SetActive(BtnLevelUp, affordable);
+        DialogKit::SetGrey(BtnLevelUp.Get(), false);
+        DialogKit::SetActive(BtnLevelUpAd, !affordable);
     } else {
-        SetActive(BtnLevelUp, true);
-        SetGrey(BtnLevelUp.Get(), !affordable);
-        SetActive(BtnLevelUpAd, false);
+        DialogKit::SetActive(BtnLevelUp, true);
+        DialogKit::SetGrey(BtnLevelUp.Get(), !affordable);
+        DialogKit::SetActive(BtnLevelUpAd, false);
     }
     if (IsLocked(d)) {
-        SetActive(BtnLevelUp, false);
-        SetActive(BtnLevelUpAd, false);
-        SetActive(Img_Lock, true);
+        DialogKit::SetActive(BtnLevelUp, false);
+        DialogKit::SetActive(BtnLevelUpAd, false);
+        DialogKit::SetActive(Img_Lock, true);
     }
 }
 
@@ -120,7 +118,7 @@ void StudyItemUI::Play(engine::GameObject* effect) {
 
 void StudyItemUI::OnClickLevelUp() {
     if (!CanAct() || _data->IsMaxLevel() || IsLocked(*_data)) return;
-    Tick();
+    DialogKit::Tick();
     DataManager* wallet = GameEntry::Data();
     const double price = _data->CurPrice();
     if (_data->IsEpic != 0) {
@@ -142,13 +140,13 @@ void StudyItemUI::OnClickLevelUp() {
 
 void StudyItemUI::OnClickLevelUpAd() {
     if (!CanAct() || _data->IsMaxLevel()) return;
-    Tick();
+    DialogKit::Tick();
     Play(particleYellow.Get());
     const StudyData* data = _data;
-    ShowRewardAds(AdsType::JL_Research, [data](bool ok) {
+    DialogKit::ShowRewardAds(AdsType::JL_Research, [data](bool ok) {
         if (!ok) return;
         data->DoLevelUp();
-        AdWatched();
+        DialogKit::AdWatched();
     });
 }
 
@@ -157,7 +155,7 @@ void StudyItemUI::Guide_LevelUp() {
 }
 
 void StudyItemUI::Guide_LevelUpFree() {
-    Tick();
+    DialogKit::Tick();
     if (const StudyData* brick = GameEntry::Data()->GetStudyData(StudyID::增加砖块的价格)) brick->DoLevelUp();
 }
 
@@ -287,10 +285,10 @@ void UIStudy::SelectTab(engine::Toggle* tapped, engine::Toggle* other, bool on) 
 
 void UIStudy::ApplyTabs() {
     const bool common = !Toggle_Common || Toggle_Common->isOn;
-    SetActive(Content_Common, common);
-    SetActive(Img_CommonBG, common);
-    SetActive(Content_Epic, !common);
-    SetActive(Img_EpicBG, !common);
+    DialogKit::SetActive(Content_Common, common);
+    DialogKit::SetActive(Img_CommonBG, common);
+    DialogKit::SetActive(Content_Epic, !common);
+    DialogKit::SetActive(Img_EpicBG, !common);
     if (common && Content_Common) Content_Common->Refresh();
     if (!common && Content_Epic) Content_Epic->Refresh();
 }

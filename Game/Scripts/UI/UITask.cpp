@@ -5,8 +5,6 @@
 #include "Game/Scripts/Frame/Util.h"
 #include "platform/tween/Tween.h"
 
-using namespace DialogKit;
-
 // ------------------------------------------------------------------ the row
 
 void TaskItemUI::DeclareControls(engine::UIControls& c) {
@@ -33,23 +31,23 @@ void TaskItemUI::RefreshUI() {
     const TaskData& t = *_data;
     const bool ready = t.IsReady2Complete();
     if (IsComplete) IsComplete->SetIsOn(ready, false);
-    SetActive(Icon, !ready);
-    if (txtDes) txtDes->text = Text(t.Des);
+    DialogKit::SetActive(Icon, !ready);
+    if (txtDes) txtDes->text = DialogKit::Text(t.Des);
     if (txtReward) txtReward->text = "+" + Util::Num2String(t.Reward);
     const float cur = t.CurCount();
     if (txtProgress) txtProgress->text = Util::Num2String(cur) + "/" + Util::Num2String(t.NeedCount);
     if (Img_Progress)
         Img_Progress->SetFillAmount(t.NeedCount > 0 ? cur / static_cast<float>(t.NeedCount) : 1.0f);
-    SetActive(objMoney, t.RewardType == 1);
-    SetActive(objDiamond, t.RewardType != 1);
-    SetGrey(btnClaim.Get(), !ready);
+    DialogKit::SetActive(objMoney, t.RewardType == 1);
+    DialogKit::SetActive(objDiamond, t.RewardType != 1);
+    DialogKit::SetGrey(btnClaim.Get(), !ready);
 }
 
 void TaskItemUI::OnClickClaim() {
     DialogBase* panel = _panel.Get();
     if (!_data || (panel && (panel->Closing() || !panel->HandleAble()))) return;
     if (!_data->IsReady2Complete()) return;
-    Tick();
+    DialogKit::Tick();
     if (!GameEntry::Task()->ClaimTask(*_data)) return;
     if (_onComplete) _onComplete();
 }
@@ -74,7 +72,7 @@ void UITask::DeclareOperations(engine::UIOperations& o) {
 
 void UITask::OnOpen(std::shared_ptr<engine::PanelData> data) {
     DialogBase::OnOpen(data);
-    SetActive(RewardTips, false);
+    DialogKit::SetActive(RewardTips, false);
     Refresh();
 }
 
@@ -121,9 +119,9 @@ void UITask::Refresh() {
 
     const bool allDone = tasks->IsCompleteAllTask();
     const bool boxReady = !allDone && completeCount == stageCount;
-    SetActive(Complete, boxReady);
-    SetActive(Ready, !boxReady);
-    SetActive(AllDone, allDone);
+    DialogKit::SetActive(Complete, boxReady);
+    DialogKit::SetActive(Ready, !boxReady);
+    DialogKit::SetActive(AllDone, allDone);
     const float fill =
         stageCount > 0 ? static_cast<float>(completeCount) / static_cast<float>(stageCount) : 1.0f;
     if (Progress) Progress->SetFillAmount(fill);
@@ -132,7 +130,7 @@ void UITask::Refresh() {
 
 void UITask::OnClickStateReward() {
     if (Closing() || !HandleAble()) return;
-    Tick();
+    DialogKit::Tick();
     TaskManager* tasks = GameEntry::Task();
     if (!tasks->ClaimStateReward()) return;
     if (tasks->IsCompleteAllTask()) {
@@ -147,7 +145,7 @@ void UITask::OnClickBox() {
     if (!tips) return;
     engine::Transform& t = tips->GetTransform();
     engine::KillTweensOf(&t);
-    SetActive(tips, true);
+    DialogKit::SetActive(tips, true);
     t.SetLocalScale(glm::vec3(0.0f));
     engine::TweenScale(t, 1.0f, 0.25f).SetEase(engine::Ease::OutBack).OnComplete([ref = engine::Ref(tips)] {
         engine::GameObject* g = ref.Get();

@@ -4,20 +4,6 @@
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/World/CameraManager.h"
-#include "platform/core/Log.h"
-
-namespace {
-
-// Stand-in until the camera manager has its view change.
-template <typename C>
-void ChangeView(C* camera) {
-    if constexpr (requires { camera->ChangeSence(); })
-        camera->ChangeSence();
-    else
-        engine::Log::Warning("没有获取到博物馆相机");
-}
-
-}  // namespace
 
 void UITranslation::OnOpen(std::shared_ptr<engine::PanelData> data) {
     (void)data;
@@ -51,7 +37,7 @@ void UITranslation::SetCover(float alpha) {
 void UITranslation::ChangeSence() {
     if (m_Changed) return;
     m_Changed = true;
-    ChangeView(GameEntry::Camera());
+    GameEntry::Camera()->ChangeSence();
 }
 
 void UITranslation::OnClick_Close() {
