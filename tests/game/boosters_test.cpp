@@ -10,8 +10,11 @@
 #include "EventRecorder.h"
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Vehicles/TransportTruck.h"
+#include "Game/Scripts/Vehicles/TransportTruckManager.h"
 #include "MapFixture.h"
 #include "platform/core/WallClock.h"
+#include "platform/nav/NavAgent.h"
 
 namespace {
 
@@ -78,6 +81,34 @@ TEST_F(BoostersTest, BoosterRunsThreeHundredSecondsOnceAndResumesAfterARestart) 
     EXPECT_FLOAT_EQ(ads->BoosterMutilp, 1.0f);
     EXPECT_EQ(store.GetInt("BoosterCountDownTime"), 0);
     EXPECT_EQ(Flags(*rec, EventID::BoosterStateRefresh), std::vector<int>{0});
+}
+
+TEST_F(BoostersTest, TrucksDriveHalfAsFastAgainWhileTheBoosterRuns) {
+    store.DeleteAll();
+    MarkFirstTutorialDone();  // a working quarry: the fleet drives
+    BootMap();
+    TransportTruck* truck = nullptr;
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            for (TransportTruck* t : session->GetEngine().GetScene().FindObjectsOfType<TransportTruck>(false))
+                if (t->GetGameObject().ActiveInHierarchy()) truck = t;
+            return truck != nullptr;
+        },
+        30.0));
+    auto* agent = truck->GetGameObject().GetComponent<engine::NavAgent>();
+    ASSERT_NE(agent, nullptr);
+    Frames(1);
+    const float normal = agent->maxSpeed;
+    ASSERT_GT(normal, 0.0f);
+    Ads()->StartBoosterCountDown();
+    Frames(1);
+    EXPECT_FLOAT_EQ(agent->maxSpeed, normal * 1.5f);
+    engine::Ref<engine::NavAgent> kept(agent);
+    Seconds(300.5);
+    EXPECT_FALSE(Ads()->BoosterRunning());
+    Frames(1);
+    ASSERT_NE(kept.Get(), nullptr);
+    EXPECT_FLOAT_EQ(kept->maxSpeed, normal);
 }
 
 TEST_F(BoostersTest, ADamagedBoosterCountReadsWithinItsLength) {
