@@ -191,10 +191,14 @@ TEST_F(BoostersTest, DoubleMultipleFollowsTheTimeLeftNotOnlyTheStoredFlag) {
     BootMap();
     Frames(2);
     EXPECT_EQ(Ads()->RemainingDoubleTime(), 180) << "no start date stored: it reads as now";
-    // A start date long ago: the flag alone does not double, and the main
-    // screen's refresh clears the flag that outlived its time.
+    EXPECT_EQ(Ads()->DoubleMultiple, 2);
+    // A start date long ago: the flag alone does not double, even before the
+    // main screen's refresh has cleared the flag that outlived its time.
     AdsManager::kDoubleTimeDate.Set(t0 - 1h);
-    Frames(1);
+    ASSERT_TRUE(Ads()->InDoubleTime());
+    Ads()->Update();
+    EXPECT_EQ(Ads()->DoubleMultiple, 1);
+    Frames(2);
     EXPECT_EQ(Ads()->DoubleMultiple, 1);
     EXPECT_FALSE(Ads()->InDoubleTime());
 }
