@@ -10,8 +10,11 @@
 #include "EventRecorder.h"
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Vehicles/TransportTruck.h"
+#include "Game/Scripts/Vehicles/TransportTruckManager.h"
 #include "MapFixture.h"
 #include "platform/core/WallClock.h"
+#include "platform/nav/NavAgent.h"
 
 namespace {
 
@@ -78,6 +81,34 @@ TEST_F(BoostersTest, BoosterRunsThreeHundredSecondsOnceAndResumesAfterARestart) 
     EXPECT_FLOAT_EQ(ads->BoosterMutilp, 1.0f);
     EXPECT_EQ(store.GetInt("BoosterCountDownTime"), 0);
     EXPECT_EQ(Flags(*rec, EventID::BoosterStateRefresh), std::vector<int>{0});
+}
+
+TEST_F(BoostersTest, TrucksDriveHalfAsFastAgainWhileTheBoosterRuns) {
+    store.DeleteAll();
+    MarkFirstTutorialDone();  // a working quarry: the fleet drives
+    BootMap();
+    TransportTruck* truck = nullptr;
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            for (TransportTruck* t : session->GetEngine().GetScene().FindObjectsOfType<TransportTruck>(false))
+                if (t->GetGameObject().ActiveInHierarchy()) truck = t;
+            return truck != nullptr;
+        },
+        30.0));
+    auto* agent = truck->GetGameObject().GetComponent<engine::NavAgent>();
+    ASSERT_NE(agent, nullptr);
+    Frames(1);
+    const float normal = agent->maxSpeed;
+    ASSERT_GT(normal, 0.0f);
+    Ads()->StartBoosterCountDown();
+    Frames(1);
+    EXPECT_FLOAT_EQ(agent->maxSpeed, normal * 1.5f);
+    engine::Ref<engine::NavAgent> kept(agent);
+    Seconds(300.5);
+    EXPECT_FALSE(Ads()->BoosterRunning());
+    Frames(1);
+    ASSERT_NE(kept.Get(), nullptr);
+    EXPECT_FLOAT_EQ(kept->maxSpeed, normal);
 }
 
 TEST_F(BoostersTest, ADamagedBoosterCountReadsWithinItsLength) {
@@ -160,10 +191,14 @@ TEST_F(BoostersTest, DoubleMultipleFollowsTheTimeLeftNotOnlyTheStoredFlag) {
     BootMap();
     Frames(2);
     EXPECT_EQ(Ads()->RemainingDoubleTime(), 180) << "no start date stored: it reads as now";
-    // A start date long ago: the flag alone does not double, and the main
-    // screen's refresh clears the flag that outlived its time.
+    EXPECT_EQ(Ads()->DoubleMultiple, 2);
+    // A start date long ago: the flag alone does not double, even before the
+    // main screen's refresh has cleared the flag that outlived its time.
     AdsManager::kDoubleTimeDate.Set(t0 - 1h);
-    Frames(1);
+    ASSERT_TRUE(Ads()->InDoubleTime());
+    Ads()->Update();
+    EXPECT_EQ(Ads()->DoubleMultiple, 1);
+    Frames(2);
     EXPECT_EQ(Ads()->DoubleMultiple, 1);
     EXPECT_FALSE(Ads()->InDoubleTime());
 }

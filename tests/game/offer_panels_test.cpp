@@ -14,7 +14,9 @@
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/UICoinFlying.h"
+#include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/World/CameraManager.h"
 #include "MapFixture.h"
@@ -41,12 +43,15 @@ protected:
         Frames(30);  // the pop-in
         return p;
     }
+    // A tap on an interface object, at the screen pixel of its middle.
     void TapOn(engine::Component* c) {
         ASSERT_NE(c, nullptr);
-        engine::Input::Get().InjectTap(
-            c->GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect().Center());
+        const glm::vec2 canvas =
+            c->GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect().Center();
+        engine::Input::Get().InjectTap(canvas * engine::UIRoot::Get().ScaleFactor());
         Frames(3);
     }
+    static bool Shown(const engine::Component* c) { return c && c->GetGameObject().ActiveInHierarchy(); }
     template <typename T>
     bool IsOpen() {
         return GameEntry::UI()->GetUI<T>() != nullptr;
@@ -141,6 +146,65 @@ TEST_F(OfferPanelsTest, CoinGiftPaysEightyDigsOfMoney) {
     Frames(30);
     EXPECT_FALSE(IsOpen<UICoinFlying>());
     EXPECT_EQ(rec->Count(EventID::AddReward), 0u);
+}
+
+// The flying coin from the main screen: its gift pays DrillReward x 80 into
+// the wallet; closed without the ad, the coin comes back only after its full
+// interval.
+TEST_F(OfferPanelsTest, FlyingCoinPaysItsGiftOrComesBackAfterTheFullInterval) {
+    QuietStore();
+    store.SetString("DrillReward", "250");
+    BootMap();
+    UIMain* main = GameEntry::UI()->GetUI<UIMain>();
+    ASSERT_NE(main, nullptr);
+    const float interval = GameEntry::MotionEffect()->CoinFlyIntervalTime;
+    ASSERT_GT(interval, 2.0f);
+
+    ASSERT_TRUE(session->RunUntil([&] { return Shown(main->FlyCoinObj.Get()); }, interval + 5.0));
+    TapOn(main->FlyCoinObj.Get());
+    auto* coin = GameEntry::UI()->GetUI<UICoinFlying>();
+    ASSERT_NE(coin, nullptr) << "the tap opens the coin's gift";
+    Frames(30);
+    const double before = GameEntry::Data()->Money();
+    TapOn(coin->btnAd.Get());
+    Seconds(3.0);  // the fly-in lands
+    EXPECT_DOUBLE_EQ(GameEntry::Data()->Money() - before, 20000.0);
+    EXPECT_FALSE(IsOpen<UICoinFlying>());
+    EXPECT_FLOAT_EQ(main->CoinFlyCount, interval - 3.0f) << "counting again from the full interval";
+
+    // The bolt flies while the coin counts down; take it off the screen so
+    // the coin's count is not held.
+    ASSERT_TRUE(session->RunUntil([&] { return Shown(main->FlyLightObj.Get()); }, 5.0));
+    TapOn(main->FlyLightObj.Get());
+    ASSERT_TRUE(IsOpen<UILightingFlying>());
+    Frames(30);
+    TapOn(GameEntry::UI()->GetUI<UILightingFlying>()->btnClose.Get());
+    Frames(30);
+    EXPECT_FALSE(IsOpen<UILightingFlying>());
+
+    // The coin again, closed without the ad this time.
+    ASSERT_TRUE(session->RunUntil([&] { return Shown(main->FlyCoinObj.Get()); }, interval + 5.0));
+    TapOn(main->FlyCoinObj.Get());
+    coin = GameEntry::UI()->GetUI<UICoinFlying>();
+    ASSERT_NE(coin, nullptr);
+    Frames(30);
+    TapOn(coin->btnClose.Get());
+    Frames(30);
+    EXPECT_FALSE(IsOpen<UICoinFlying>());
+    const double closedAt = Now();
+    Seconds(5.0);
+    EXPECT_FALSE(Shown(main->FlyCoinObj.Get())) << "not at once";
+    // Clear the bolt off the screen again whenever it shows, until the coin is back.
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            if (Shown(main->FlyLightObj.Get())) {
+                main->FlyLightObj->GetGameObject().SetActive(false);
+                main->StartLightFlyCount();
+            }
+            return Shown(main->FlyCoinObj.Get());
+        },
+        interval + 10.0));
+    EXPECT_NEAR(Now() - closedAt, interval, 1.5) << "after the full interval";
 }
 
 // The bolt's double income doubles every stroke's pay for 180 s of the wall
