@@ -113,5 +113,5 @@ bool OffLineManager::PayOffLineIncome(double amount) {
 
 void OffLineManager::CreateRewardService() {
     if (GameEntry::Reward()) return;
-    GameEntry::Assign<RewardManager>();
+    GameEntry::Assign<RewardManager>()->OpenStartPopUp();
 }

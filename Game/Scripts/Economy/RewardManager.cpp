@@ -111,7 +111,11 @@ void RewardManager::CheckIsNewDay() {
 }
 
 DailyRewardID RewardManager::CurDayID() const {
-    return static_cast<DailyRewardID>(kCurDay.Get());
+    const int v = kCurDay.Get();
+    if (v >= static_cast<int>(DailyRewardID::daily_1) && v <= static_cast<int>(DailyRewardID::daily_7))
+        return static_cast<DailyRewardID>(v);
+    engine::Log::Error(engine::Cat("CurDay ", v, " 不是每日奖励的一天, 按第1天处理"));
+    return DailyRewardID::daily_1;
 }
 
 OnlineRewardID RewardManager::CurOnlineID() const {
@@ -233,6 +237,13 @@ bool RewardManager::GetOnlineReward(const RewardData& data) {
     return true;
 }
 
+void RewardManager::OpenStartPopUp() {
+    if (_popupChecked) return;
+    _popupChecked = true;
+    if (!kDateNowHasGet.Get() && GuideManager::kGuideID.Get(GuideID::新手引导))
+        GameEntry::UI()->OpenUI("UIRewardPanel", PanelLayer::Popup);
+}
+
 void RewardManager::StartAutoAction() {
     StopRoutine(_autoAction);
     _autoAction = StartRoutine(AutoAction());
@@ -240,11 +251,6 @@ void RewardManager::StartAutoAction() {
 
 engine::Routine RewardManager::AutoAction() {
     co_await engine::NextFrame{};
-    if (!_popupChecked) {
-        _popupChecked = true;
-        if (!kDateNowHasGet.Get() && GuideManager::kGuideID.Get(GuideID::新手引导))
-            GameEntry::UI()->OpenUI("UIRewardPanel", PanelLayer::Popup);
-    }
     for (;;) {
         OnlineSecond = std::min(OnlineSecond + 1, kStoredCountMax);
         kOnlineTimes.Set(OnlineSecond);

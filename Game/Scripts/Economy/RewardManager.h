@@ -32,13 +32,13 @@ class RewardManager : public SceneComponent_Ex {
     // The day the gift counters belong to, written on first use (DateNow()).
     static constexpr StoredKey<StoreDate> kDateNow{"DateNow", {}, "written on first use"};
     static constexpr StoredKey<StoreBool> kDateNowHasGet{"DateNowHasGet"};  // today's daily gift was taken
-    // The current DailyRewardID value; a damaged value reads as the nearest day.
-    static constexpr StoredKey<StoreInt> kCurDay{"CurDay", {20001, 20001, 20007}};
+    // The current DailyRewardID value (a value that names no day counts as daily_1).
+    static constexpr StoredKey<StoreInt> kCurDay{"CurDay", {20001}};
     static constexpr StoredKey<StoreInt> kDayLoop{"DayLoop", {0, 0, kStoredCountMax}};  // daily option index
     // A gift taken, by its id's member name ("daily_3", "online_2").
     static constexpr StoredKeys<StoreBool> kDailyGift{"", "daily_1 ... daily_7", ""};
-    // The current OnlineRewardID value; 60005 once the day's four are taken.
-    static constexpr StoredKey<StoreInt> kCurOnline{"CurOnline", {60001, 60001, 60005}};
+    // The current OnlineRewardID value; 60005 (no gift) once the day's four are taken.
+    static constexpr StoredKey<StoreInt> kCurOnline{"CurOnline", {60001}};
     static constexpr StoredKey<StoreInt> kOnlineLoop{"OnlineLoop",
                                                      {0, 0, kStoredCountMax}};  // online option index
     static constexpr StoredKeys<StoreBool> kOnlineGift{"", "online_1 ... online_4", ""};
@@ -53,7 +53,7 @@ class RewardManager : public SceneComponent_Ex {
     }
 
     // Creation: takes the online gift table, runs the day change and starts the
-    // per-second loop.
+    // per-second loop. (Its starter then calls OpenStartPopUp.)
     void OnServiceInit();
     // Every frame: the time left in the gift day, and the day change on the
     // first frame of a new calendar day.
@@ -93,8 +93,12 @@ class RewardManager : public SceneComponent_Ex {
 
     // TargetMinutes x 60 of the last online gift (the scale of the progress bar).
     int MaxOnlineSecond() const;
-    // (Re)starts the per-second loop.
+    // (Re)starts the per-second loop: after one frame, each second of game time
+    // adds a second played and runs the online timer.
     void StartAutoAction();
+    // Opens the gift panel when today's daily gift is untaken and the first
+    // tutorial is complete; once per run, as soon as the service has started.
+    void OpenStartPopUp();
 
     // The money base of gifts (the ads manager's OffLineReward).
     static double MoneyBase();
