@@ -65,7 +65,12 @@ void OnlineRewardItem::Refresh(OnlineRewardID id) {
     RewardData = Data && reward ? reward->GetOnlineRewardData(*Data) : nullptr;
     Reward = RewardData ? RewardManager::RewardAmount(*RewardData) : 0.0;
     if (txtTargetTimes) txtTargetTimes->text = Data ? engine::Cat(Data->TargetMinutes, "m") : std::string();
-    if (txtReward) txtReward->text = "x" + Util::Num2String(Reward);
+    if (txtReward) {
+        txtReward->text = "x" + Util::Num2String(Reward);
+        // Money in gold, diamonds in blue, as on the day rows.
+        txtReward->color = RewardData && RewardData->RewardType != 1 ? glm::vec4(0.118f, 0.533f, 0.898f, 1.0f)
+                                                                     : glm::vec4(0.878f, 0.541f, 0.0f, 1.0f);
+    }
     ShowIcon(Icon.Get(), RewardData);
     const bool taken = reward && reward->CheckHasGetOnlineReward(id);
     Shown(objComplete.Get(), taken);
