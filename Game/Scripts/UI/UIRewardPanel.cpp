@@ -130,7 +130,7 @@ void UIRewardPanel::OnOpen(std::shared_ptr<engine::PanelData> data) {
             row.Refresh(static_cast<OnlineRewardID>(static_cast<int>(OnlineRewardID::online_1) + i));
         });
     ShowPage(_isOnline);
-    Update();
+    LateUpdate();
 }
 
 void UIRewardPanel::OnClose() {
@@ -184,7 +184,7 @@ void UIRewardPanel::OnClickDaily() {
     ShowPage(false);
 }
 
-void UIRewardPanel::Update() {
+void UIRewardPanel::LateUpdate() {
     RewardManager* reward = GameEntry::Reward();
     if (!reward) return;
     if (!_isOnline)

@@ -81,8 +81,8 @@ class UIRewardPanel final : public UIBase {
     void OnOpen(std::shared_ptr<engine::PanelData> data) override;
     void OnClose() override;
     void DoEvent(EventID eventID, const EventArgs& param) override;
-    // The pages' timers, tips and buttons.
-    void Update() override;
+    // The pages' timers, tips and buttons, from the frame's settled state.
+    void LateUpdate() override;
 
     // The tabs: each shows its page; exactly one is on.
     void OnToggleDaily(bool on);
