@@ -10,6 +10,7 @@
 #include "Game/Scripts/Frame/LocalizationManager.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,6 +28,18 @@ void ShowIcon(engine::Image* icon, const RewardData* option) {
             return;
         }
     icon->sprite = "RewardAtlas/" + option->IconName;
+}
+
+// The guide manager keeps the open gift panel for its steps (when it has the
+// field: the tutorial's manager brings it).
+template <typename G = GuideManager>
+void TellGuide(G* guide, UIBase* panel) {
+    if constexpr (requires { guide->UIRewardPanel = decltype(guide->UIRewardPanel)(panel); }) {
+        if (guide) guide->UIRewardPanel = decltype(guide->UIRewardPanel)(panel);
+    } else {
+        (void)guide;
+        (void)panel;
+    }
 }
 
 void Shown(engine::GameObject* g, bool shown) {
@@ -104,6 +117,7 @@ void UIRewardPanel::DeclareOperations(engine::UIOperations& o) {
 
 void UIRewardPanel::OnInit(std::shared_ptr<engine::PanelData> data) {
     UIBase::OnInit(data);
+    TellGuide(GameEntry::Guide(), this);
     if (DailyPanel)
         UtilExtension::DoScaleWithMask(Mask ? Mask->GetComponent<engine::Image>() : nullptr, DailyPanel.Get(),
                                        0.8f);
@@ -135,6 +149,7 @@ void UIRewardPanel::OnOpen(std::shared_ptr<engine::PanelData> data) {
 
 void UIRewardPanel::OnClose() {
     UIBase::OnClose();
+    if (GuideManager* guide = GameEntry::Guide()) TellGuide(guide, nullptr);
     for (engine::Button* b :
          {btnClaim.Get(), btnAds.Get(), btnOnlineClaim.Get(), btnOnline.Get(), btnDaily.Get()})
         if (b) b->RemoveAllListeners();
