@@ -533,10 +533,15 @@ TEST_F(GiftsTest, AClaimFollowedByAQuitBeforeItsFlyInIsPaidOnce) {
     TapOn(panel->btnClaim.Get());
     ASSERT_EQ(Rewards().size(), 1u);
     EXPECT_DOUBLE_EQ(Amount(Rewards()[0]), 200.0 * 30);
+    // Whatever the receiver credited on receipt is in the store now.
+    const std::string money = store.GetString("Money", "");
+    const std::string diamonds = store.GetString("Diamond", "");
     session.reset();  // quit at once: the fly-in never lands
 
     now += minutes(5);
     BootGame();
+    EXPECT_EQ(store.GetString("Money", ""), money) << "nothing credited again at the relaunch";
+    EXPECT_EQ(store.GetString("Diamond", ""), diamonds);
     Run(1.0);
     EXPECT_EQ(GiftPanel(), nullptr) << "today's gift is taken: no pop-up";
     EXPECT_TRUE(GameEntry::Reward()->HasGetDailyReward);
