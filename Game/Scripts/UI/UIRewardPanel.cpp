@@ -130,7 +130,6 @@ void UIRewardPanel::OnOpen(std::shared_ptr<engine::PanelData> data) {
     if (!reward) engine::Log::Warning("礼包服务还没有启动, 礼包面板只显示表格");
     // The online page first once today's daily gift is taken.
     _isOnline = reward && reward->HasGetDailyReward;
-    engine::Ref<UIRewardPanel> self(this);
     if (DailyItems) {
         DailyItems->SetSource<DailyRewardItem>(kDays, [](DailyRewardItem& row, int i) {
             row.Refresh(static_cast<DailyRewardID>(static_cast<int>(DailyRewardID::daily_1) + i));
