@@ -71,10 +71,7 @@ protected:
         store.SetString("DrillReward", "200");
     }
     // Today's daily gift already taken (no pop-up at start-up).
-    void TodayTaken() {
-        store.SetString("DateNow", StoreCodec::FormatDouble(StoreCodec::ToOADate(now)));
-        store.SetInt("DateNowHasGet", 1);
-    }
+    void TodayTaken() { TakeTodaysGift(); }
     // Away for `seconds` since the last heartbeat.
     void AwayFor(double seconds) {
         store.SetString(
