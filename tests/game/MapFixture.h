@@ -44,6 +44,7 @@ protected:
             10.0))
             << "the map did not finish its start-up";
         GameEntry::UI()->CloseUI<UIRewardPanel>();
+        Frames(1);  // a closed panel goes at the end of a frame
         EnsureMainCamera();
     }
     // The map's main camera object; given a camera component here when the map
