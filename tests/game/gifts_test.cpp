@@ -13,6 +13,7 @@
 #include "EventRecorder.h"
 #include "Game/Scripts/Economy/OffLineManager.h"
 #include "Game/Scripts/Economy/RewardManager.h"
+#include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/StoreCodec.h"
 #include "Game/Scripts/Frame/UIManager.h"
@@ -65,10 +66,12 @@ protected:
         zone_.reset();
     }
 
-    // A returning player: the first tutorial done, the money base of gifts 200.
+    // A returning player: the first tutorial done, the money base of gifts 200,
+    // and every water area complete, so no drill truck digs (or earns) meanwhile.
     void Returning() {
         MarkFirstTutorialDone();
         store.SetString("DrillReward", "200");
+        store.SetInt("AllWaterAreaIsComplete", 1);
     }
     // Today's daily gift already taken (no pop-up at start-up).
     void TodayTaken() { TakeTodaysGift(); }
@@ -242,7 +245,9 @@ TEST_F(GiftsTest, DailyGiftFromThePopUpDoubledByAnAdIsPaidOnce) {
     EXPECT_TRUE(Shown(cell->objCur.Get()));
     EXPECT_EQ(cell->Reward, 200.0 * 30) << "a money option is a multiple of the base";
 
+    const double money0 = GameEntry::Data()->Money();
     TapOn(panel->btnAds.Get());
+    EXPECT_DOUBLE_EQ(GameEntry::Data()->Money(), money0 + 2 * 200.0 * 30) << "credited on receipt";
     ASSERT_EQ(Rewards().size(), 1u);
     EXPECT_EQ(Kind(Rewards()[0]), 1);
     EXPECT_DOUBLE_EQ(Amount(Rewards()[0]), 2 * 200.0 * 30);
@@ -483,6 +488,7 @@ TEST_F(GiftsTest, CloseCollectsLikeCollectAndTheIncomeIsPaidOnce) {
         engine::Button* button = c.ad                               ? panel->btnAdCollect.Get()
                                  : std::string(c.how) == "btnClose" ? panel->btnClose.Get()
                                                                     : panel->btnCollect.Get();
+        const double money0 = GameEntry::Data()->Money();
         TapOn(button);
         // Presses on the other buttons while it closes.
         panel->btnCollect->Press();
@@ -493,6 +499,7 @@ TEST_F(GiftsTest, CloseCollectsLikeCollectAndTheIncomeIsPaidOnce) {
         ASSERT_EQ(Rewards().size(), 1u);
         EXPECT_EQ(Kind(Rewards()[0]), 1);
         EXPECT_DOUBLE_EQ(Amount(Rewards()[0]), c.times * 200.0 * 120);
+        EXPECT_NEAR(GameEntry::Data()->Money() - money0, c.times * 200.0 * 120, 1e-6) << "credited once";
         EXPECT_FALSE(GameEntry::OffLine()->PayOffLineIncome(1.0));
         EXPECT_NE(GameEntry::Reward(), nullptr) << "closing the panel starts the gift service";
         EXPECT_EQ(session->Report()["offlinePaid"], c.times * 200.0 * 120);

@@ -6,37 +6,15 @@
 
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Economy/RewardManager.h"
-#include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/UIOffLineIncome.h"
-#include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "platform/core/Log.h"
 #include "platform/core/WallClock.h"
 
 namespace {
-
-// The ads manager's OffLineReward once it has one; until then the value this
-// launch captured the same way (stand-in for the boosters' field).
-template <typename Ads = AdsManager>
-double OffLineRewardOf(Ads* ads, double captured) {
-    if constexpr (requires { ads->OffLineReward; })
-        return ads ? static_cast<double>(ads->OffLineReward) : captured;
-    else
-        return captured;
-}
-
-// The stored "DrillReward" (the pay of the last dig before doubling), or, when
-// none is stored, the product of the two price research values.
-double CaptureMoneyBase() {
-    if (DrillTruck::kDrillReward.Has()) {
-        const double stored = DrillTruck::kDrillReward.Get();
-        if (std::isfinite(stored) && stored > 0) return stored;
-    }
-    return StudyManager::BuffOf(StudyID::价格) * StudyManager::BuffOf(StudyID::增加砖块的价格);
-}
 
 bool FirstTutorialDone() {
     return GuideManager::kGuideID.Get(GuideID::新手引导);
@@ -47,7 +25,6 @@ bool FirstTutorialDone() {
 void OffLineManager::Init() {
     if (_initDone) return;
     _initDone = true;
-    _moneyBase = CaptureMoneyBase();
     OffLineTime = MeasureTimeAway();
     // From here on the stored moment is this launch's: leaving again within the
     // first second does not measure the same time away twice.
@@ -91,7 +68,8 @@ void OffLineManager::ScheduleHeartbeat() {
 }
 
 double OffLineManager::MoneyBase() const {
-    return OffLineRewardOf(GameEntry::Ads(), _moneyBase);
+    AdsManager* ads = GameEntry::Ads();
+    return ads ? ads->OffLineReward : 0.0;
 }
 
 double OffLineManager::OffLineIncome(int seconds) const {

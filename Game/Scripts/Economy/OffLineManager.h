@@ -40,7 +40,8 @@ class OffLineManager {
     // Stores the heartbeat (the current moment) if the first tutorial is complete.
     static void WriteHeartbeat();
 
-    // The money base of gifts: the ads manager's OffLineReward.
+    // The money base of gifts: the ads manager's OffLineReward (the pay of one dig
+    // when the map loaded, fixed for the run).
     double MoneyBase() const;
     // The offline amount for `seconds` away (see the top of this file).
     double OffLineIncome(int seconds) const;
@@ -60,5 +61,4 @@ private:
     bool _initDone = false;
     bool _paid = false;
     double _paidAmount = 0;
-    double _moneyBase = 0;  // captured by Init while the ads manager has no OffLineReward
 };
