@@ -18,6 +18,8 @@
 #include "Game/Scripts/Frame/StoreCodec.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Frame/Util.h"
+#include "Game/Scripts/UI/MyButton.h"
+#include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/UI/UIOffLineIncome.h"
 #include "Game/Scripts/UI/UIRewardPanel.h"
 #include "GameFixture.h"
@@ -276,6 +278,20 @@ TEST_F(GiftsTest, DailyGiftFromThePopUpDoubledByAnAdIsPaidOnce) {
     EXPECT_TRUE(Shown(panel->OnlinePanel.Get()));
     EXPECT_FALSE(Shown(panel->DailyPage.Get()));
     EXPECT_TRUE(panel->ActivityToogle->isOn);
+}
+
+TEST_F(GiftsTest, TheMainScreensGiftButtonOpensTheGiftPanel) {
+    Returning();
+    TodayTaken();
+    BootGame();
+    Run(0.5);
+    UIMain* main = Panels().Get<UIMain>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->Btn_DailyReward, nullptr);
+    EXPECT_EQ(GiftPanel(), nullptr);
+    TapOn(main->Btn_DailyReward.Get());
+    ASSERT_NE(GiftPanel(), nullptr);
+    EXPECT_TRUE(GiftPanel()->IsOnline()) << "today's gift is taken";
 }
 
 TEST_F(GiftsTest, ClaimAmountsAndOptionsOfTheCycle) {
