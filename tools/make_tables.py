@@ -324,6 +324,20 @@ DIALOG_TEXTS = [
 ]
 
 
+# Gifts: the gift panel and the offline income panel.
+GIFT_TEXTS = [
+    ("礼物", "Gifts"),
+    ("今天", "Today"),
+    ("今天的礼物可以领取了!", "Today's gift is ready!"),
+    ("今日在线", "Played today"),
+    ("礼物可以领取了!", "A gift is ready!"),
+    ("下一个礼物", "Next gift in"),
+    ("今日已全部领取", "All claimed today"),
+    ("你离开了", "You were away for"),
+    ("最多累计10小时", "Earnings build up for at most 10 hours"),
+]
+
+
 def localization():
     rows = []
     seen = set()
@@ -337,6 +351,8 @@ def localization():
     for zh, en in UI_TEXTS:
         add(zh, zh, en)
     for zh, en in DIALOG_TEXTS:
+        add(zh, zh, en)
+    for zh, en in GIFT_TEXTS:
         add(zh, zh, en)
     for (sid, en, dzh, den, *_rest) in STUDIES:
         if sid not in seen:

@@ -6,7 +6,9 @@
 #include "Game/Scripts/Economy/BuildingBase.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
+#include "Game/Scripts/UI/UIRewardPanel.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "platform/core/Audio.h"
 #include "platform/core/Camera.h"
@@ -42,6 +44,8 @@ TEST(BuildingTap, PressAndReleaseOnABuildingWithItsRewardReadyOpensTheDialog) {
     };
     frames(200);  // the map is up and the loading panel gone
     ASSERT_NE(GameEntry::Map(), nullptr);
+    GameEntry::UI()->CloseUI<UIRewardPanel>();  // the daily gift's pop-up
+    frames(1);
 
     // A building in view, completed with its reward ready.
     engine::Camera* cam = engine::Camera::Main();

@@ -13,6 +13,7 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/StoreCodec.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/MyButton.h"
@@ -29,6 +30,7 @@
 #include "platform/core/Panels.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/UI.h"
+#include "platform/core/WallClock.h"
 
 using namespace engine;
 
@@ -102,7 +104,11 @@ protected:
         GuideManager::ForceGuidesOff(false);
     }
     // Plays `seconds` of a fresh game and draws its last frame at 540 x 960.
+    // A player who has taken today's daily gift, so its pop-up stays away.
     Picture Shoot(double seconds, const std::string& name, const std::string& view = "") {
+        store.SetInt("GuideID新手引导", 1);
+        store.SetInt("DateNowHasGet", 1);
+        store.SetString("DateNow", StoreCodec::FormatDouble(StoreCodec::ToOADate(WallClock::Now())));
         session = std::make_unique<GameSession>(store);
         session->Boot();
         std::string path = ::testing::TempDir() + name;

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Frame/StoreCodec.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Audio.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Panels.h"
+#include "platform/core/WallClock.h"
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -26,6 +28,12 @@ protected:
     }
     // A player who finished the first tutorial keeps the store across launches.
     void MarkFirstTutorialDone() { store.SetInt("GuideID新手引导", 1); }
+    // Today's daily gift already taken (by the wall clock), so the gift panel does
+    // not pop up over a returning player's first frame.
+    void TakeTodaysGift() {
+        store.SetString("DateNow", StoreCodec::FormatDouble(StoreCodec::ToOADate(engine::WallClock::Now())));
+        store.SetInt("DateNowHasGet", 1);
+    }
     GameSession& Boot() {
         session = std::make_unique<GameSession>(store);
         session->Boot();

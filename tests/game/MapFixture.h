@@ -1,6 +1,7 @@
 #pragma once
 // The real game booted headless over the shipped map, with the tutorials off
-// so no tutorial mask covers the screen, plus helpers to reach the map's
+// so no tutorial mask covers the screen (and the daily gift's pop-up closed,
+// for the same reason), plus helpers to reach the map's
 // objects and to tap on world positions through the engine's input.
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameManager.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
+#include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/Page_Loading.h"
+#include "Game/Scripts/UI/UIRewardPanel.h"
 #include "Game/Scripts/World/Area.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/MapManager.h"
@@ -40,6 +43,8 @@ protected:
             },
             10.0))
             << "the map did not finish its start-up";
+        GameEntry::UI()->CloseUI<UIRewardPanel>();
+        Frames(1);  // a closed panel goes at the end of a frame
         EnsureMainCamera();
     }
     // The map's main camera object; given a camera component here when the map

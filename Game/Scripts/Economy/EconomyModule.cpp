@@ -1,12 +1,10 @@
-// Economy and progression: buildings and their construction, research, tasks,
-// rewards and offline earnings. (The museum is a module of its own.)
+// Economy and progression: buildings and their construction, research and
+// tasks. (The museum and the gifts are modules of their own.)
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "Game/Scripts/Economy/BuildingBase.h"
 #include "Game/Scripts/Economy/CubeInfo.h"
-#include "Game/Scripts/Economy/OffLineManager.h"
-#include "Game/Scripts/Economy/RewardManager.h"
 #include "Game/Scripts/Economy/RoughBase.h"
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
@@ -27,7 +25,6 @@ public:
         ComponentRegistry::Register<BuildingBase>();
         ComponentRegistry::Register<CubeInfo>();
         ComponentRegistry::Register<TaskManager>();
-        ComponentRegistry::Register<RewardManager>();
     }
 
     void DeclareKeys(StoredKeyTable& keys) const override {
@@ -36,24 +33,12 @@ public:
         keys.Add(StudyManager::kStudyLv);
         keys.Add(TaskManager::kTaskID).Add(TaskManager::kTaskStateID);
         keys.Add(TaskManager::kBuildingCompleteNum).Add(TaskManager::kGetDiamondReward);
-        keys.Add(RewardManager::kDateNow).Add(RewardManager::kDateNowHasGet).Add(RewardManager::kCurDay);
-        keys.Add(RewardManager::kDayLoop).Add(RewardManager::kDailyGift).Add(RewardManager::kCurOnline);
-        keys.Add(RewardManager::kOnlineLoop).Add(RewardManager::kOnlineGift).Add(RewardManager::kOnlineTimes);
-        keys.Add(RewardManager::kHasGetAllOnlineReward);
-        keys.Add(OffLineManager::kGetOfflineTime);
     }
 
     void Start(StartStage stage) override {
         switch (stage) {
             case StartStage::Custom:
                 GameEntry::Study()->Init();
-                break;
-            case StartStage::CustomLate:
-                GameEntry::Assign<OffLineManager>();
-                break;
-            case StartStage::LoadingClosed:
-                // Offline income or the gift panel.
-                if (OffLineManager* offLine = GameEntry::OffLine()) offLine->Init();
                 break;
             default:
                 break;

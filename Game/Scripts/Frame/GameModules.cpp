@@ -6,7 +6,7 @@
 // (the built-in services); the tutorial, the platform facade and research make
 // their services in the custom start step in that order; the main screen opens
 // before the tutorial is told that loading has ended, and offline earnings are
-// settled last.
+// settled last (Gifts).
 //
 // Adding a feature: give it a folder with a module (docs/ADDING.md) and a line
 // here.
@@ -21,7 +21,8 @@
     X(Guide)                   \
     X(Ads)                     \
     X(Economy)                 \
-    X(Museum)
+    X(Museum)                  \
+    X(Gifts)
 
 #define QUARRY_DECLARE_MODULE_(Name) GameModule& Name##Module();
 QUARRY_GAME_MODULES(QUARRY_DECLARE_MODULE_)
