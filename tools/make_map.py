@@ -783,15 +783,15 @@ def museum(mus, pts):
         z -= 20
     # The portico over the door: two columns, a lintel and a pediment with a bone on it.
     for side in (-1, 1):
-        out.append(box(f"Column{'N' if side > 0 else 'S'}", (east + 4, my + 4, door_z + side * 7.5), (2.2, 8, 2.2),
+        out.append(box(f"Column{'N' if side > 0 else 'S'}", (east + 3, my + 4, door_z + side * 7.5), (2, 8, 2),
                        "white", shape="Cylinder"))
     out += [
-        box("Lintel", (east + 3, my + 8.6, door_z), (7, 1.2, 18), "white"),
-        box("Pediment", (east + 3, my + 10.4, door_z), (6, 2.4, 18), "white", shape="Wedge", rotation=(0, 90, 0)),
-        box("SignBone", (east + 6.4, my + 9.2, door_z), (0.6, 0.8, 6), "bone"),
-        box("SignBoneN", (east + 6.4, my + 9.2, door_z + 3.2), (0.8, 1.6, 1.6), "bone", shape="Sphere"),
-        box("SignBoneS", (east + 6.4, my + 9.2, door_z - 3.2), (0.8, 1.6, 1.6), "bone", shape="Sphere"),
-        box("Steps", (east + 3, my + 0.25, door_z), (6, 0.5, 16), "pave"),
+        box("Lintel", (east + 2.6, my + 8.6, door_z), (5, 1.2, 18), "white"),
+        box("Pediment", (east + 2.6, my + 10.4, door_z), (4.4, 2.4, 18), "white", shape="Wedge", rotation=(0, 90, 0)),
+        box("SignBone", (east + 5.3, my + 9.2, door_z), (0.6, 0.8, 6), "bone"),
+        box("SignBoneN", (east + 5.3, my + 9.2, door_z + 3.2), (0.8, 1.6, 1.6), "bone", shape="Sphere"),
+        box("SignBoneS", (east + 5.3, my + 9.2, door_z - 3.2), (0.8, 1.6, 1.6), "bone", shape="Sphere"),
+        box("Steps", (east + 2.6, my + 0.25, door_z), (5, 0.5, 16), "pave"),
     ]
     # Plants and benches along the aisle.
     for i, zz in enumerate(mus["benchesZ"]):
@@ -808,23 +808,25 @@ def museum(mus, pts):
     pts.chain(aisle)
     door = pts.add("MuseumDoor", (east + 2, my, door_z), graph=GRAPH_MUSEUM, named=False)
     pts.link(door, f"Aisle{int(-door_z)}")
-    pts.add("观光巴士下车点", (east + 5, my, door_z), graph=GRAPH_MUSEUM)
-    pts.add("顾客生成点1", (east + 5, my, door_z + 9), graph=GRAPH_MUSEUM)
-    pts.add("顾客生成点2", (east + 5, my, door_z - 9), graph=GRAPH_MUSEUM)
+    pts.add("观光巴士下车点", (east + 4, my, door_z), graph=GRAPH_MUSEUM)
+    pts.add("顾客生成点1", (east + 4, my, door_z + 11), graph=GRAPH_MUSEUM)
+    pts.add("顾客生成点2", (east + 4, my, door_z - 11), graph=GRAPH_MUSEUM)
     pts.add("观光巴士停靠点", (east + 10, my, door_z), graph=GRAPH_MUSEUM)
-    pts.add("观光巴士进入点", (east + 80, my, door_z + 30), graph=GRAPH_MUSEUM)
-    pts.add("观光巴士离开点", (east + 80, my, door_z - 30), graph=GRAPH_MUSEUM)
+    # The bus comes in from the east, turns south along the museum's east wall to park at
+    # the door (so it stands in the view, parallel to the wall) and leaves to the east again.
+    pts.add("观光巴士进入点", (east + 80, my, door_z + 28), graph=GRAPH_MUSEUM)
+    pts.add("观光巴士离开点", (east + 80, my, door_z - 28), graph=GRAPH_MUSEUM)
+    turn_in = pts.add("BusTurnIn", (east + 10, my, door_z + 28), graph=GRAPH_MUSEUM, named=False)
+    turn_out = pts.add("BusTurnOut", (east + 10, my, door_z - 28), graph=GRAPH_MUSEUM, named=False)
     for p in ("观光巴士下车点", "顾客生成点1", "顾客生成点2"):
         pts.link(door, p)
-    pts.chain(["观光巴士进入点", "观光巴士停靠点", "观光巴士离开点"])
+    pts.chain(["观光巴士进入点", turn_in, "观光巴士停靠点", turn_out, "观光巴士离开点"])
     pts.link("观光巴士停靠点", "观光巴士下车点")
-    out.append(box("BusRoadIn", (east + 45, my + 0.03, door_z + 15), (76, 0.05, 9), "road",
-                   rotation=(0, -math.degrees(math.atan2(30, 70)), 0)))
-    out.append(box("BusRoadOut", (east + 45, my + 0.03, door_z - 15), (76, 0.05, 9), "road",
-                   rotation=(0, math.degrees(math.atan2(30, 70)), 0)))
-    out.append(box("BusBay", (east + 10, my + 0.04, door_z), (8, 0.05, 18), "road"))
-    out.append(box("BusStopSign", (east + 10, my + 2, door_z + 10.5), (0.3, 4, 0.3), "steel"))
-    out.append(box("BusStopPlate", (east + 10, my + 4.2, door_z + 10.5), (0.2, 1.4, 1.8), "flag"))
+    out.append(box("BusRoadIn", (east + 45, my + 0.03, door_z + 28), (80, 0.05, 9), "road"))
+    out.append(box("BusRoadOut", (east + 45, my + 0.03, door_z - 28), (80, 0.05, 9), "road"))
+    out.append(box("BusLane", (east + 10, my + 0.04, door_z), (9, 0.05, 47), "road"))
+    out.append(box("BusStopSign", (east + 6, my + 2, door_z + 13), (0.3, 4, 0.3), "steel"))
+    out.append(box("BusStopPlate", (east + 6, my + 4.2, door_z + 13), (0.2, 1.4, 1.8), "flag"))
 
     tints = {"LV1": "bone", "LV2": "boneDiamond", "LV3": "boneGold"}
     booths = []

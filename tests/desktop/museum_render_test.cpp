@@ -1,6 +1,6 @@
 // The museum as its own camera shows it: after a while with two booths open
-// and bones placed, the frame holds the booths' skeletons (bone colour), the
-// red carpet, visitors and coins, and the coins' gold.
+// and bones placed, the frame holds the red carpet, the locked booths'
+// crates, the coins' gold and the sightseeing bus at its stop.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -13,7 +13,9 @@
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/Vehicles/Bus.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "platform/core/Audio.h"
 #include "platform/core/Camera.h"
@@ -89,7 +91,17 @@ TEST_F(MuseumRender, TheMuseumViewShowsSkeletonsVisitorsAndCoins) {
     museum->AllFossilBase[1]->BuyUnLock(UnLockType::DIAMOND);
     while (!museum->AllFossilBase[0]->IsCompleted()) museum->AllFossilBase[0]->AddBone();
     for (int i = 0; i < 70; ++i) museum->AllFossilBase[1]->AddBone();
-    session->RunFor(90.0);
+    // QUARRY_MUSEUM_MINUTES plays longer (the picture in docs/screenshots is an hour's).
+    const char* minutes = std::getenv("QUARRY_MUSEUM_MINUTES");
+    const double played = minutes ? std::atof(minutes) * 60.0 : 90.0;
+    for (double t = 0; t < played; t += 30.0) {
+        // The sightseeing bus arrives half a minute before the picture.
+        if (t + 30.0 >= played) ASSERT_NE(GameEntry::Pool()->CreateObj<Bus>("SlightseeingBus"), nullptr);
+        session->RunFor(30.0);
+        // The bone button: the player's bones go to the booth being rebuilt.
+        if (FossilBase* cur = museum->CurFossilBooth.Get())
+            while (GameEntry::Data()->Bone() >= 1 && !cur->IsCompleted()) cur->AddBone();
+    }
     ASSERT_GT(museum->GetActiveCustomerCount(), 0);
     ShowMuseumCamera();
 
@@ -115,6 +127,17 @@ TEST_F(MuseumRender, TheMuseumViewShowsSkeletonsVisitorsAndCoins) {
     EXPECT_GT(carpet, 300) << "the aisle's carpet";
     EXPECT_GT(crates, 300) << "the locked booths' crates";
     EXPECT_GT(gold, 20) << "coins, tips and brass posts";
+    // The bus at its stop, in its orange.
+    const glm::vec3 stop = Camera::Main()->WorldToScreenPoint(glm::vec3(100, 12, -150));
+    int bus = 0;
+    for (int dy = -30; dy <= 30; ++dy)
+        for (int dx = -30; dx <= 30; ++dx) {
+            const int x = static_cast<int>(stop.x) + dx, y = img.height - 1 - static_cast<int>(stop.y) + dy;
+            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+            const glm::ivec3 c = img.At(x, y);
+            bus += c.r > 180 && c.g > 90 && c.g < 170 && c.b < 80 ? 1 : 0;
+        }
+    EXPECT_GT(bus, 40) << "the bus at its stop";
 }
 
 }  // namespace
