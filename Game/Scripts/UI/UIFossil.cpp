@@ -1,5 +1,6 @@
 #include "Game/Scripts/UI/UIFossil.h"
 
+#include "Game/Scripts/Ads/SDKManager.h"
 #include "Game/Scripts/Datas/TableData.h"
 #include "Game/Scripts/Economy/FossilBase.h"
 #include "Game/Scripts/Frame/DataManager.h"
@@ -17,14 +18,6 @@ namespace {
 std::string FossilText(std::string_view key) {
     LocalizationManager* l = GameEntry::Localization();
     return l ? l->GetValue(key) : std::string(key);
-}
-
-// Stand-in for the platform facade's rewarded-ad request
-// (SDKManager::ShowRewardAds(AdsType::JL_Money, callback)) until the facade
-// offers it: like the facade, it logs the request and reports success at once.
-void ShowMuseumRewardAds(std::string_view kind, const std::function<void(bool)>& callback) {
-    engine::Log::Info(engine::Cat("激励视频: ", kind));
-    if (callback) callback(true);
 }
 
 }  // namespace
@@ -188,11 +181,11 @@ void UIFossil::UnLockDiamond() {
 void UIFossil::UnLockAd() {
     if (!Booth() || m_Closing) return;
     engine::Ref<UIFossil> self(this);
-    ShowMuseumRewardAds("JL_Money", [self](bool ok) {
+    GameEntry::SDK()->ShowRewardAds(AdsType::JL_Money, [self](bool ok) {
         UIFossil* p = self.Get();
         if (!ok || !p) return;
         p->Unlock(2);
-        engine::Log::Info("化石展台激励视频解锁");
+        GameEntry::SDK()->WatckAdSucceed();
     });
 }
 
