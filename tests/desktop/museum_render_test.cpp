@@ -96,7 +96,9 @@ TEST_F(MuseumRender, TheMuseumViewShowsSkeletonsVisitorsAndCoins) {
     const double played = minutes ? std::atof(minutes) * 60.0 : 90.0;
     for (double t = 0; t < played; t += 30.0) {
         // The sightseeing bus arrives half a minute before the picture.
-        if (t + 30.0 >= played) ASSERT_NE(GameEntry::Pool()->CreateObj<Bus>("SlightseeingBus"), nullptr);
+        if (t + 30.0 >= played) {
+            ASSERT_NE(GameEntry::Pool()->CreateObj<Bus>("SlightseeingBus"), nullptr);
+        }
         session->RunFor(30.0);
         // The bone button: the player's bones go to the booth being rebuilt.
         if (FossilBase* cur = museum->CurFossilBooth.Get())

@@ -98,7 +98,11 @@ void UIFossil::DeclareControls(engine::UIControls& c) {
 }
 
 void UIFossil::DeclareOperations(engine::UIOperations& o) {
-    o("OnClickClose", &UIFossil::OnClickClose);
+    // The rows' buttons call the three unlocks; a tutorial step may name them
+    // (and the free one) on the panel.
+    o("OnClickClose", &UIFossil::OnClickClose)("UnLockMoney", &UIFossil::UnLockMoney);
+    o("UnLockDiamond", &UIFossil::UnLockDiamond)("UnLockAd", &UIFossil::UnLockAd);
+    o("Guide_UnLockMoney", &UIFossil::Guide_UnLockMoney);
 }
 
 std::shared_ptr<engine::PanelData> UIFossil::SampleData() const {
