@@ -134,8 +134,8 @@ def person(k):
 
 def customer():
     return {"name": "Customer", "components": [
-        {"type": "Customer", "MoveSpeed": 9, "Walk": "Walk", "Idle": "Idle"},
-        {"type": "NavAgent", "maxSpeed": 9, "endReachedDistance": 0.4, "rotationSpeed": 12},
+        {"type": "Customer", "MoveSpeed": 6, "Walk": "Walk", "Idle": "Idle"},
+        {"type": "NavAgent", "maxSpeed": 6, "endReachedDistance": 0.4, "rotationSpeed": 12},
         {"type": "Animator", "Controller": "Customer"}], "children": [
         part("Shadow", [0, 0.02, 0], "Cylinder", [3.4, 0.02, 2.9], SHADOW),
         group("Skins", [person(k) for k in range(4)]),

@@ -398,7 +398,9 @@ class MuseumHourTest : public MapFixture {};
 
 TEST_F(MuseumHourTest, AnHourWithTheFirstBoothOpenBringsVisitorsAndIncome) {
     SetMuseumRandomSeed(3);
-    MarkFirstTutorialDone();
+    // A returning player whose quarry is quiet: the hour is the museum's (and
+    // runs in a fraction of the time a digging quarry takes under sanitizers).
+    QuietStore();
     BootMap();
     FossilManager* museum = GameEntry::Fossil();
     FossilBase* first = museum->AllFossilBase.front().Get();
