@@ -52,6 +52,10 @@ COLOURS = {
     "dark": "#1E1C1B", "concrete": "#C8C3B8", "hazard": "#E9B530", "seabed": "#2F6F86",
     "pave": "#C9BFA8", "street": "#B7A58A", "lamp": "#FFF0B0", "leaf": "#4F9A3E", "leaf2": "#3E8A3A",
     "trunk": "#7A5434", "shadow": [0, 0, 0, 0.28],
+    # The museum: a warm stone floor, a red carpet, pale walls, crates over locked booths and
+    # the three skeleton finishes (plain bone, diamond, gold).
+    "museumFloor": "#D8CDB8", "carpet": "#B0343A", "cornice": "#E4DCCB", "crate": "#B98A4E",
+    "plinthTop": "#3F4A57", "slate": "#56606B", "boneDiamond": "#BFE3F7", "boneGold": "#F2CF62",
 }
 # Rock strata: the faces of every cliff share these layers, so neighbouring
 # cliffs line up like one hill cut into steps.
@@ -687,8 +691,8 @@ def quarry_terrain(desc, x0_of, spine_x):
     for z in range(-100, 120, 16):
         trees.append(tree(f"Tree{k}", west + 6 + (k % 4), heights[3], z, k))
         k += 1
-    for x, z in [(100, -120), (112, -131), (124, -118), (160, -122), (168, -140), (104, -150), (118, -172),
-                 (163, -180), (171, -236), (110, -240), (126, -262), (150, -270), (98, -200), (-30, -130),
+    for x, z in [(100, -120), (112, -131), (124, -118), (160, -122), (168, -140), (118, -172),
+                 (163, -180), (171, -236), (110, -240), (126, -262), (150, -270), (-30, -130),
                  (-45, -160), (-60, -125), (-25, -250)]:
         trees.append(tree(f"Tree{k}", x, plain_y, z, k))
         k += 1
@@ -736,6 +740,179 @@ def town_terrain(desc, town_lots):
 def water_box(name, centre, size, **kw):
     """Water: the shiny transparent material, untinted, so the painter ripples it."""
     return node(name, position=centre, components=[mesh(size, "#FFFFFF", material="Water")], **kw)
+
+
+def museum(mus, pts):
+    """The fossil museum on the south plain: a hall with a door in its east wall, ten booths in two
+    columns either side of a carpeted aisle (graph 6, the museum floor), the visitors' spawn
+    points and the bus's road outside the door. Each booth is a plinth with rope posts, a crate
+    while locked, a skeleton in three variants (money, diamond, ad) whose every piece is a direct
+    child of its variant, the "P1" effects and its tip (the FossilBoothTips prefab)."""
+    mcx, my, mcz = mus["centre"]
+    mw, md = mus["size"]
+    west, east = mcx - mw / 2, mcx + mw / 2
+    north_z, south_z = mcz + md / 2, mcz - md / 2
+    door_z = mus["doorZ"]
+    wall_h = 8.0
+    aisle_x = (mus["boothColumnsX"][0] + mus["boothColumnsX"][1]) / 2
+    out = [
+        box("Floor", (mcx, my + 0.1, mcz), (mw - 0.4, 0.2, md - 0.4), "museumFloor"),  # edges inside the walls
+        box("Carpet", (aisle_x, my + 0.22, mcz), (9, 0.04, md - 8), "carpet"),
+        box("CarpetDoor", ((aisle_x + east) / 2, my + 0.22, door_z), (east - aisle_x, 0.04, 9), "carpet"),
+        box("WallW", (west, my + wall_h / 2, mcz), (1.2, wall_h, md), "wall"),
+        box("WallN", (mcx, my + wall_h / 2, north_z), (mw + 1.2, wall_h, 1.2), "wall"),
+        box("WallS", (mcx, my + wall_h / 2, south_z), (mw + 1.2, wall_h, 1.2), "wall"),
+        # the east wall, with the door facing the bus stop
+        box("WallE1", (east, my + wall_h / 2, (north_z + door_z + 7) / 2), (1.2, wall_h, north_z - door_z - 7), "wall"),
+        box("WallE2", (east, my + wall_h / 2, (south_z + door_z - 7) / 2), (1.2, wall_h, door_z - 7 - south_z), "wall"),
+    ]
+    # A cornice along the top of the walls and pilasters every 20 units.
+    for name, c, s in (("CorniceW", (west, my + wall_h + 0.3, mcz), (2.0, 0.6, md + 1)),
+                       ("CorniceN", (mcx, my + wall_h + 0.3, north_z), (mw + 1, 0.6, 2.0)),
+                       ("CorniceS", (mcx, my + wall_h + 0.3, south_z), (mw + 1, 0.6, 2.0)),
+                       ("CorniceE", (east, my + wall_h + 0.3, mcz), (2.0, 0.6, md + 1))):
+        out.append(box(name, c, s, "cornice"))
+    k = 0
+    z = north_z - 10
+    while z > south_z + 5:
+        for x, nm in ((west + 1.2, "W"), (east - 1.2, "E")):
+            if nm == "E" and abs(z - door_z) < 10:
+                continue
+            out.append(box(f"Pilaster{nm}{k}", (x, my + (wall_h - 0.5) / 2, z), (1.4, wall_h - 0.5, 2.2), "cornice"))
+        k += 1
+        z -= 20
+    # The portico over the door: two columns, a lintel and a pediment with a bone on it.
+    for side in (-1, 1):
+        out.append(box(f"Column{'N' if side > 0 else 'S'}", (east + 3, my + 4, door_z + side * 7.5), (2, 8, 2),
+                       "white", shape="Cylinder"))
+    out += [
+        box("Lintel", (east + 2.6, my + 8.6, door_z), (5, 1.2, 18), "white"),
+        box("Pediment", (east + 2.6, my + 10.4, door_z), (4.4, 2.4, 18), "white", shape="Wedge", rotation=(0, 90, 0)),
+        box("SignBone", (east + 5.3, my + 9.2, door_z), (0.6, 0.8, 6), "bone"),
+        box("SignBoneN", (east + 5.3, my + 9.2, door_z + 3.2), (0.8, 1.6, 1.6), "bone", shape="Sphere"),
+        box("SignBoneS", (east + 5.3, my + 9.2, door_z - 3.2), (0.8, 1.6, 1.6), "bone", shape="Sphere"),
+        box("Steps", (east + 2.6, my + 0.25, door_z), (5, 0.5, 16), "pave"),
+    ]
+    # Plants and benches along the aisle.
+    for i, zz in enumerate(mus["benchesZ"]):
+        out.append(box(f"Bench{i}", (aisle_x, my + 0.7, zz), (3, 0.5, 7), "wood"))
+        out.append(box(f"BenchLegs{i}", (aisle_x, my + 0.35, zz), (2.4, 0.7, 6), "dark"))
+    for i, (x, zz) in enumerate([(west + 4, north_z - 4), (east - 4, north_z - 4), (west + 4, south_z + 4),
+                                 (east - 4, south_z + 4), (east - 4, door_z + 11), (east - 4, door_z - 11)]):
+        out.append(box(f"Pot{i}", (x, my + 1, zz), (2.6, 2, 2.6), "brick", shape="Cylinder"))
+        out.append(box(f"Plant{i}", (x, my + 3.2, zz), (3.6, 3.4, 3.6), "leaf", shape="Sphere"))
+
+    # The floor graph: the aisle, one cross point per booth row, the door and the points outside.
+    aisle_z = sorted(set([north_z - 5, south_z + 5, door_z] + mus["boothRowsZ"]), reverse=True)
+    aisle = [pts.add(f"Aisle{int(-z)}", (aisle_x, my, z), graph=GRAPH_MUSEUM, named=False) for z in aisle_z]
+    pts.chain(aisle)
+    door = pts.add("MuseumDoor", (east + 2, my, door_z), graph=GRAPH_MUSEUM, named=False)
+    pts.link(door, f"Aisle{int(-door_z)}")
+    pts.add("观光巴士下车点", (east + 4, my, door_z), graph=GRAPH_MUSEUM)
+    pts.add("顾客生成点1", (east + 4, my, door_z + 11), graph=GRAPH_MUSEUM)
+    pts.add("顾客生成点2", (east + 4, my, door_z - 11), graph=GRAPH_MUSEUM)
+    pts.add("观光巴士停靠点", (east + 10, my, door_z), graph=GRAPH_MUSEUM)
+    # The bus comes in from the east, turns south along the museum's east wall to park at
+    # the door (so it stands in the view, parallel to the wall) and leaves to the east again.
+    pts.add("观光巴士进入点", (east + 80, my, door_z + 28), graph=GRAPH_MUSEUM)
+    pts.add("观光巴士离开点", (east + 80, my, door_z - 28), graph=GRAPH_MUSEUM)
+    turn_in = pts.add("BusTurnIn", (east + 10, my, door_z + 28), graph=GRAPH_MUSEUM, named=False)
+    turn_out = pts.add("BusTurnOut", (east + 10, my, door_z - 28), graph=GRAPH_MUSEUM, named=False)
+    for p in ("观光巴士下车点", "顾客生成点1", "顾客生成点2"):
+        pts.link(door, p)
+    pts.chain(["观光巴士进入点", turn_in, "观光巴士停靠点", turn_out, "观光巴士离开点"])
+    pts.link("观光巴士停靠点", "观光巴士下车点")
+    out.append(box("BusRoadIn", (east + 45, my + 0.03, door_z + 28), (80, 0.05, 9), "road"))
+    out.append(box("BusRoadOut", (east + 45, my + 0.03, door_z - 28), (80, 0.05, 9), "road"))
+    out.append(box("BusLane", (east + 10, my + 0.04, door_z), (9, 0.05, 47), "road"))
+    out.append(box("BusStopSign", (east + 6, my + 2, door_z + 13), (0.3, 4, 0.3), "steel"))
+    out.append(box("BusStopPlate", (east + 6, my + 4.2, door_z + 13), (0.2, 1.4, 1.8), "flag"))
+
+    tints = {"LV1": "bone", "LV2": "boneDiamond", "LV3": "boneGold"}
+    booths = []
+    k = 0
+    for bx in mus["boothColumnsX"]:
+        for bz in mus["boothRowsZ"]:
+            k += 1
+            fid = f"恐龙{k}"
+            front = 1 if bx < aisle_x else -1
+            for i in range(6):
+                vp = pts.add(f"{fid}观看点{i}", (bx + front * (12 + 2 * (i % 2)), my, bz - 7.5 + 3 * i),
+                             graph=GRAPH_MUSEUM)
+                pts.link(vp, f"Aisle{int(-bz)}")
+            booths.append(node(f"Booth{k}", position=(bx, my, bz), layer=LAYER_BOOTH, components=[
+                {"type": "FossilBase", "ID": fid},
+                {"type": "BoxCollider", "center": vec(0, 3, 0), "size": vec(20, 6, 24)},
+            ], children=[
+                node("Base", children=booth_base(front)),
+                node("未解锁", children=[
+                    box("Crate", (0, 3.2, 0), (14, 5, 10), "crate"),
+                    box("CrateBandA", (-4, 3.2, 0), (1, 5.1, 10.1), "wood"),
+                    box("CrateBandB", (4, 3.2, 0), (1, 5.1, 10.1), "wood"),
+                    box("CrateLid", (0, 5.8, 0), (14.6, 0.3, 10.6), "wood"),
+                ]),
+                # The booth's effects named "P1": the first glows over the booth, the second
+                # (under the unlocked look) marks every bone placed.
+                node("P1", position=(0, 3, 0), components=[{"type": "ParticleEffect", "Duration": 2.0,
+                                                             "Color": "#FFE9A0"}]),
+                node("已解锁", active=False, children=[
+                    box("Glow", (0, 1.28, 0), (15, 0.04, 11), "plinthTop"),
+                    node("P1", position=(0, 6, 0), components=[{"type": "ParticleEffect", "Duration": 1.0,
+                                                                 "Color": "#FFFFFF", "Size": 0.5, "Count": 24}]),
+                ]),
+                node("Bones", components=[{"type": "BoneTag"}], position=(0, 1.3, 0), scale=1.7, children=[
+                    node(lv, active=(lv == "LV1"), children=skeleton(k, tints[lv]))
+                    for lv in ("LV1", "LV2", "LV3")]),
+                {"name": "Tips", "position": vec(0, 13, 0), "scale": vec(0.09, 0.09, 0.09),
+                 "prefab": "FossilBoothTips"},
+            ]))
+    out.append(node("Booths", children=booths))
+    return out
+
+
+def booth_base(front):
+    """A two-step plinth with a rope on brass posts along its front and a name plate."""
+    parts = [box("Step", (0, 0.35, 0), (19, 0.7, 15), "wood"),
+             box("Plinth", (0, 0.95, 0), (17, 0.6, 13), "slate"),
+             box("Plate", (front * 8.9, 0.9, 0), (0.3, 0.8, 3), "flag")]
+    for i, z in enumerate((-7, -2.4, 2.4, 7)):
+        parts.append(box(f"Post{i}", (front * 10.2, 1.3, z), (0.5, 2.6, 0.5), "flag", shape="Cylinder"))
+    parts.append(box("Rope", (front * 10.2, 2.3, 0), (0.25, 0.25, 14), "carpet"))
+    return parts
+
+
+def skeleton(k, tint):
+    """A dinosaur skeleton along +x (head first), every piece a direct child so that a booth shows
+    one more of them for every ten bones. Three builds in turn: a long-neck, a big-headed hunter
+    and a horned grazer; the spine is 4 to 6 vertebrae long."""
+    kind = k % 3
+    n = 4 + k % 3
+    half = n / 2
+    parts = []
+    if kind == 0:    # long neck raised high, small head, long tail
+        parts += [box("Skull", (half + 3.3, 6.3, 0), (1.6, 1.0, 1.0), tint),
+                  box("Jaw", (half + 3.5, 5.7, 0), (1.2, 0.4, 0.8), tint),
+                  box("Neck", (half + 1.7, 4.8, 0), (0.8, 3.8, 0.8), tint, rotation=(0, 0, -40))]
+    elif kind == 1:  # big skull, short neck
+        parts += [box("Skull", (half + 1.9, 4.4, 0), (2.6, 1.8, 1.5), tint),
+                  box("Jaw", (half + 2.1, 3.3, 0), (2.2, 0.5, 1.2), tint),
+                  box("Neck", (half + 0.5, 3.6, 0), (1.4, 0.8, 0.8), tint, rotation=(0, 0, -25))]
+    else:            # low head with a frill and horns
+        parts += [box("Skull", (half + 1.7, 3.0, 0), (2.0, 1.4, 1.6), tint),
+                  box("Frill", (half + 0.7, 3.7, 0), (0.4, 2.2, 3.0), tint),
+                  box("Horns", (half + 2.6, 3.8, 0), (1.6, 0.35, 1.8), tint, rotation=(0, 0, 30))]
+    for s in range(n):
+        rib = 1.4 + 0.6 * (1 - abs((s + 0.5) - half) / half)
+        parts.append(box(f"Spine{s}", (half - s - 0.5, 3.1, 0), (0.85, 0.6 + 0.7 * rib, rib + 0.4), tint))
+    for s, lx in enumerate((half - 1.0, -half + 0.8)):
+        for side in (-1, 1):
+            h = 3.0 if kind != 1 or s == 1 else 1.9
+            parts.append(box(f"Leg{s}{'L' if side > 0 else 'R'}", (lx, 0.1 + h / 2, side * 0.9), (0.7, h, 0.7),
+                             tint))
+    tail = 3.5 if kind == 0 else 2.6
+    parts.append(box("Tail0", (-half - tail / 2, 2.8, 0), (tail, 0.7, 0.7), tint, rotation=(0, 0, 8)))
+    parts.append(box("Tail1", (-half - tail - 1.2, 2.3, 0), (2.6, 0.45, 0.45), tint, rotation=(0, 0, 14)))
+    return parts
 
 
 def reach_points(buildings, roads, pts, desc):
@@ -1034,75 +1211,7 @@ def build(desc):
     town_ground += town_terrain(desc, town_lots)
 
     # --- the museum (graph 6) -----------------------------------------------------------
-    mus = desc["museum"]
-    mcx, my, mcz = mus["centre"]
-    mw, md = mus["size"]
-    museum_children = [
-        box("Floor", (mcx, my + 0.1, mcz), (mw, 0.2, md), "plinth"),
-        box("WallW", (mcx - mw / 2, my + 2.1, mcz), (1, 3.8, md), "wall"),
-        box("WallN", (mcx, my + 2.1, mcz + md / 2), (mw, 3.8, 1), "wall"),
-        box("WallS", (mcx, my + 2.1, mcz - md / 2), (mw, 3.8, 1), "wall"),
-    ]
-    door_z = -150
-    north_z, south_z = mcz + md / 2, mcz - md / 2
-    museum_children += [  # the east wall, with the door facing the bus stop
-        box("WallE1", (mcx + mw / 2, my + 2.1, (north_z + door_z + 6) / 2), (1, 3.8, north_z - door_z - 6), "wall"),
-        box("WallE2", (mcx + mw / 2, my + 2.1, (south_z + door_z - 6) / 2), (1, 3.8, door_z - 6 - south_z), "wall"),
-    ]
-    aisle_x = (mus["boothColumnsX"][0] + mus["boothColumnsX"][1]) / 2
-    aisle_z = sorted(set([mcz + md / 2 - 5, mcz - md / 2 + 5, door_z] + mus["boothRowsZ"]), reverse=True)
-    aisle = [pts.add(f"Aisle{int(-z)}", (aisle_x, my, z), graph=GRAPH_MUSEUM, named=False) for z in aisle_z]
-    pts.chain(aisle)
-    door = pts.add("MuseumDoor", (mcx + mw / 2 + 2, my, door_z), graph=GRAPH_MUSEUM, named=False)
-    pts.link(door, f"Aisle{int(-door_z)}")
-    pts.add("观光巴士下车点", (mcx + mw / 2 + 8, my, door_z), graph=GRAPH_MUSEUM)
-    pts.add("顾客生成点1", (mcx + mw / 2 + 8, my, door_z + 10), graph=GRAPH_MUSEUM)
-    pts.add("顾客生成点2", (mcx + mw / 2 + 8, my, door_z - 10), graph=GRAPH_MUSEUM)
-    pts.add("观光巴士停靠点", (mcx + mw / 2 + 14, my, door_z), graph=GRAPH_MUSEUM)
-    pts.add("观光巴士进入点", (mcx + mw / 2 + 75, my, door_z + 25), graph=GRAPH_MUSEUM)
-    pts.add("观光巴士离开点", (mcx + mw / 2 + 75, my, door_z - 25), graph=GRAPH_MUSEUM)
-    for p in ("观光巴士下车点", "顾客生成点1", "顾客生成点2"):
-        pts.link(door, p)
-    pts.chain(["观光巴士进入点", "观光巴士停靠点", "观光巴士离开点"])
-    pts.link("观光巴士停靠点", "观光巴士下车点")
-    museum_children.append(box("BusRoad", (mcx + mw / 2 + 45, my + 0.02, door_z), (60, 0.04, 8), "road"))
-    booths = []
-    k = 0
-    for ci, bx in enumerate(mus["boothColumnsX"]):
-        for bz in mus["boothRowsZ"]:
-            k += 1
-            fid = f"恐龙{k}"
-            front = 1 if bx < aisle_x else -1
-            for i in range(6):
-                vp = pts.add(f"{fid}观看点{i}", (bx + front * (12 + 2 * (i % 2)), my, bz - 7.5 + 3 * i),
-                             graph=GRAPH_MUSEUM)
-                pts.link(vp, f"Aisle{int(-bz)}")
-            spine_len = 4 + k % 3
-            def skeleton(level):
-                parts = [box("Skull", (spine_len / 2 + 1.2, 3.6, 0), (1.6, 1.2, 1.0), "bone"),
-                         box("Neck", (spine_len / 2 + 0.3, 3.1, 0), (1.0, 0.4, 0.4), "bone")]
-                for s in range(spine_len):
-                    parts.append(box(f"Spine{s}", (spine_len / 2 - s - 0.5, 2.8, 0), (0.9, 0.5, 0.5 + 0.1 * level), "bone"))
-                for s, lx in enumerate((spine_len / 2 - 1, -spine_len / 2 + 1)):
-                    for side in (-1, 1):
-                        parts.append(box(f"Leg{s}{'L' if side > 0 else 'R'}", (lx, 1.4, side * 0.6), (0.4, 2.8, 0.4), "bone"))
-                parts.append(box("Tail", (-spine_len / 2 - 1.5, 2.5, 0), (3, 0.3, 0.3), "bone"))
-                return parts
-            booths.append(node(f"Booth{k}", position=(bx, my, bz), layer=LAYER_BOOTH, components=[
-                {"type": "FossilBase", "ID": fid},
-                {"type": "BoxCollider", "center": vec(0, 3, 0), "size": vec(20, 6, 24)},
-            ], children=[
-                node("未解锁", children=[box("Tarp", (0, 2, 0), (14, 4, 10), "tarp")]),
-                node("已解锁", active=False, children=[box("Plinth", (0, 0.3, 0), (16, 0.6, 12), "plinth")]),
-                node("Bones", components=[{"type": "BoneTag"}], position=(0, 0.6, 0), children=[
-                    node("LV1", children=skeleton(1)),
-                    node("LV2", active=False, children=skeleton(2)),
-                    node("LV3", active=False, children=skeleton(3)),
-                ]),
-                node("P1", position=(0, 4, 0), components=[{"type": "ParticleEffect", "Duration": 2.0,
-                                                             "Color": "#FFE9A0"}]),
-            ]))
-    museum_children.append(node("Booths", children=booths))
+    museum_children = museum(desc["museum"], pts)
 
     # --- the factory beside the sea -------------------------------------------------------
     fx, fy, fz = desc["factory"]["position"]

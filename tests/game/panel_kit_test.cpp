@@ -78,7 +78,7 @@ TEST_F(PanelKitTest, MainScreenCountersFollowTheWallet) {
     data->AddBone(3);
     data->AddMoney(123456, false);
     EXPECT_EQ(main->Text_Diamond->text, Util::Num2String(data->Diamond()));
-    EXPECT_EQ(main->Text_Bone->text, "3");
+    EXPECT_EQ(main->Text_Bone->text, Util::Num2String(data->Bone()));  // with the museum's launch bone
     EXPECT_EQ(main->Text_Money->text, Util::Num2String(data->Money()));
 
     const LevelData* next = data->GetLevelDataAt(static_cast<size_t>(data->UserLevel()));

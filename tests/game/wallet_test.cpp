@@ -247,7 +247,7 @@ TEST_F(WalletGameTest, FreshRunReportsTheStartingWallet) {
     const auto r = session->Report();
     EXPECT_EQ(r["money"], 500);
     EXPECT_EQ(r["diamond"], 0);
-    EXPECT_EQ(r["bone"], 0);
+    EXPECT_EQ(r["bone"], 1) << "the museum gives its first bone as it starts";
     EXPECT_EQ(r["level"], 1);
     EXPECT_EQ(r["exp"], 0);
 }

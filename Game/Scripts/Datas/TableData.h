@@ -66,6 +66,22 @@ struct FossilData : BaseData {
             "Des", Des)("Price_money", Price_money)("Price_Diamond", Price_Diamond)("Revenue", Revenue)(
             "Bone", Bone)("LinkBooth", LinkBooth)("EnumUnLockType", EnumUnLockType);
     }
+
+    // ---- Stored state under the record's ID (Economy/FossilData.cpp) ----
+    bool IsUnLock() const;
+    // The stored unlock kind's text ("MONEY", "DIAMOND", "AD"; empty when never set).
+    std::string UnLockTypeName() const;
+    int CurBone() const;
+    void SetCurBone(int value) const;
+    int MaxBone() const;
+    bool IsCompleted() const;  // CurBone >= MaxBone
+    // The worth of one visitor coin (see FossilData.cpp).
+    double TrueRevenue() const;
+    // EnumUnLockType from the stored kind; anything unknown reads as MONEY.
+    void TypeInit();
+    void UnLockFossil(UnLockType type);
+    void InitSetMaxBone(int Num) const;
+    void ResetToInitialState();
 };
 
 // One per research item.

@@ -369,6 +369,7 @@ constexpr ContentCheck kChecks[] = {
     {"map, blocks and heaps", ValidateWorldContent},
     {"trees, trucks and the arm", ValidateVehicleContent},
     {"building layouts and their cubes", ValidateEconomyContent},
+    {"the museum: visitors, coins, the bus and the booths", ValidateMuseumContent},
     {"panels", ValidatePanelContent},
     {"layouts against their code", ValidateLayoutContent},
     {"every prefab, tree and animator file", ValidateEveryFile},

@@ -138,4 +138,5 @@ void ValidateLayoutContent(ContentValidation& v);   // Frame: layouts against th
 void ValidateWorldContent(ContentValidation& v);    // World: the map, blocks, heaps, tips
 void ValidateVehicleContent(ContentValidation& v);  // Vehicles: trees, trucks, the arm
 void ValidateEconomyContent(ContentValidation& v);  // Economy: layouts and their cubes, tips
+void ValidateMuseumContent(ContentValidation& v);   // Economy: the visitors, coins, bus and booths
 void ValidateEveryFile(ContentValidation& v);       // Frame: every prefab, tree and animator file
