@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Scripts/Canal/WaterTasks.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/World/Area.h"
@@ -88,7 +89,9 @@ void 船前往排队点::OnStart() {
 TaskStatus 船前往排队点::OnUpdate() {
     Ship* s = TheShip();
     Area* a = s ? s->TargetArea.Get() : nullptr;
-    return a && !a->IsFullShips && a->IsWaterAnimFinished_Down ? TaskStatus::Success : TaskStatus::Running;
+    return a && !a->IsFullShips && a->IsWaterAnimFinished_Down && ChamberHasRoomFor(*a, *s)
+               ? TaskStatus::Success
+               : TaskStatus::Running;
 }
 
 // --- 船前往第一个水闸交互点 ------------------------------------------------------------------

@@ -19,6 +19,18 @@ bool ChamberLoadReady(const ::Area& a) {
     return first && second && first->IsStayInArea && second->IsStayInArea;
 }
 
+bool ChamberHasRoomFor(const ::Area& a, const Ship& ship) {
+    size_t ships = 0;
+    bool big = false;
+    for (const auto& r : a.Ships)
+        if (const Ship* s = r.Get(); s && !s->InPool()) {
+            ++ships;
+            big = big || s->IsBigSize;
+        }
+    if (ships == 0) return true;
+    return !ship.IsBigSize && !big && ships == 1;
+}
+
 TaskStatus 水域水闸层级判断::OnUpdate() {
     ::Area* a = BindArea();
     if (!a) return TaskStatus::Failure;

@@ -14,6 +14,8 @@
 #include "Game/Scripts/Canal/CanalTaskBase.h"
 #include "Game/Scripts/Vehicles/SharedVariables.h"
 
+class Ship;
+
 template <typename Base>
 class WaterTaskBase : public CanalTaskBase<Base> {
 public:
@@ -94,5 +96,11 @@ class 水域水闸4层恢复等待 : public WaterRestoreTask {
 // The load test of a chamber's check: one large ship that has arrived, or at
 // least two ships of which the first two have arrived. A lone small ship waits.
 bool ChamberLoadReady(const ::Area& a);
+
+// Whether chamber 1 has a lane for `ship` now: a large ship needs the chamber
+// empty (it takes the middle lane), a small one an empty chamber or one lone
+// small ship to pair with. Without this a third ship waiting at the entrance
+// while the first two are still under way would join them and lie across one.
+bool ChamberHasRoomFor(const ::Area& a, const Ship& ship);
 
 void RegisterWaterTasks();
