@@ -16,12 +16,14 @@
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/PoolManager.h"
+#include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/World/Gate.h"
 #include "Game/Scripts/World/PointManager.h"
 #include "Game/Scripts/World/PointNode.h"
 #include "Game/Scripts/World/ShipManager.h"
 #include "Game/Scripts/World/Water.h"
 #include "Game/Scripts/World/WaterWay.h"
+#include "Game/Scripts/World/WaterWayTips.h"
 #include "MapFixture.h"
 #include "platform/bt/Task.h"
 #include "platform/core/Engine.h"
@@ -393,6 +395,14 @@ TEST_F(CanalTest, ShipsPassTheFourChambersInTheirLanesAndEachCyclePaysTheWaterwa
     ASSERT_NE(income, nullptr);
     EXPECT_NEAR(WaterWay::kReward.Get(0), WaterWay::s_Cycles * income->CurBuff(), 1e-3);
     EXPECT_TRUE(c4->IsWaterAnimFinished_Down);
+    // The waterway's tip shows the income and the waterway takes taps.
+    Frames(1);
+    WaterWayTips* tip = c4->GetGameObject().GetComponentInChildren<WaterWayTips>(true);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->Text_MoneyReward);
+    EXPECT_TRUE(tip->Text_MoneyReward->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(tip->Text_MoneyReward->text, Util::Num2String(WaterWay::kReward.Get(0)));
+    EXPECT_TRUE(Way(0)->BoxCollider->Enabled());
 }
 
 }  // namespace
