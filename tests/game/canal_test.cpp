@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Canal/Ship.h"
 #include "Game/Scripts/Canal/ShipTasks.h"
 #include "Game/Scripts/Canal/WaterTasks.h"
@@ -229,6 +230,26 @@ TEST_F(CanalTest, GatesSwingToTheirWorldAnglesAndAWaterWithFewChildrenHasNoSteps
     AreaAt(1)->DoWaterUp([&] { up = true; });  // hides the next chamber's piece: it has none
     Seconds(2.0);
     EXPECT_TRUE(up);
+}
+
+TEST_F(CanalTest, ACycleOfTheLastChamberPaysTheResearchBonusDoubledWhileDoubleIncomeRuns) {
+    BootQuiet(true);
+    const double bonus03 = GameEntry::Data()->GetStudyData(StudyID::一到三条水闸的收益)->CurBuff();
+    const double bonus36 = GameEntry::Data()->GetStudyData(StudyID::三到六条水闸的收益)->CurBuff();
+    struct Case {
+        int way;
+        int multiple;
+        double adds;
+    };
+    const Case cases[] = {
+        {0, 1, bonus03}, {0, 2, 2 * bonus03}, {2, 1, bonus03}, {3, 1, bonus36}, {5, 2, 2 * bonus36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "waterway " << c.way << " x" << c.multiple);
+        const double before = WaterWay::kReward.Get(c.way);
+        GameEntry::Ads()->DoubleMultiple = c.multiple;  // read in the same frame
+        Way(c.way)->AddCycleIncome();
+        EXPECT_NEAR(WaterWay::kReward.Get(c.way) - before, c.adds, 1e-3);
+    }
 }
 
 // --- Ships -------------------------------------------------------------------------------------
