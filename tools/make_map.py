@@ -737,6 +737,10 @@ def town_terrain(desc, town_lots):
     return out
 
 
+# Height of a chamber's water column (more than the highest rise between two terraces).
+WATER_COLUMN = 40.0
+
+
 def water_box(name, centre, size, **kw):
     """Water: the shiny transparent material, untinted, so the painter ripples it."""
     return node(name, position=centre, components=[mesh(size, "#FFFFFF", material="Water")], **kw)
@@ -1017,8 +1021,10 @@ def build(desc):
             ]))
             # Chamber water: surface, the step towards the next chamber, and the pieces the
             # lock cycle hides (child paths 2/0/0, and 3/0/0 on the fourth chamber).
+            # The surface is the top of a column of water reaching far below the ground, so a chamber
+            # raised to the next terrace's level shows a body of water under its ships.
             wchildren = [
-                water_box("Surface", (0, 1.0, 0), (area_len + bs, 0.2, 2 * half_w + bs)),
+                water_box("Surface", (0, 1.1 - WATER_COLUMN / 2, 0), (area_len + bs, WATER_COLUMN, 2 * half_w + bs)),
                 water_box("SeaUp", (-area_len / 2 - 5, 1.0, 0), (8, 0.2, 2 * half_w)),
                 node("Piece", children=[node("Inner", children=[
                     water_box("P2", (area_len / 2 + 2, 1.0, 0), (4, 0.2, 2 * half_w))])]),
@@ -1115,6 +1121,17 @@ def build(desc):
         for g in range(1, 5):
             pts.link(f"闸道{wn}升降点{g}", f"闸道{wn}左升降点{g}")
             pts.link(f"闸道{wn}升降点{g}", f"闸道{wn}右升降点{g}")
+        # A raised chamber holds its ships level with the next one: from each lift point a lift
+        # edge up to that level, and from there a level edge into the next chamber's lane, so a
+        # ship sails out of a raised chamber straight ahead instead of back down to its node.
+        zc = zc_of[w]
+        for g in range(1, 4):
+            xc = x0_of(g) - area_len / 2
+            for side, dz in (("左", 3.5), ("", 0.0), ("右", -3.5)):
+                high = pts.add(f"W{wn}Raised{g}{side or '中'}", (xc, heights[g] + 1.0, zc + dz), graph=GRAPH_SHIPS,
+                               named=False)
+                pts.link(f"闸道{wn}{side}升降点{g}", high)
+                pts.link(high, f"闸道{wn}{side}升降点{g + 1}")
 
     # --- the truck roads of the quarry terraces (graphs 2..5) ---------------------------
     for g in range(1, 5):

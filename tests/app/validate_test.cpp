@@ -88,6 +88,15 @@ const std::vector<BrokenCase>& Cases() {
          [](TempContent& c) { c.Write("Prefabs/钻头车.json", R"({"name": "钻头车"})"); },
          {"Trees/钻头车.json is hidden by Prefabs/钻头车.json"}},
 
+        {"ship tree missing",
+         [](TempContent& c) { c.Remove("Trees/船只.json"); },
+         {"Trees/船只.json is missing (every ship sets the tree \"船只\")"}},
+        {"ship model on another waterway",
+         [](TempContent& c) {
+             EditComponent(c, "TheShip4", "Ship", [](ordered_json& t) { t["WayID"] = 1; });
+         },
+         {"Prefabs/TheShip4.json: Ship: WayID is 1; model 4 sails waterway 2"}},
+
         // Pool templates, built by the prefab loader.
         {"pooled prefab missing",
          [](TempContent& c) { c.Remove("Prefabs/BlockHeap.json"); },

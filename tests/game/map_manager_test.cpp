@@ -366,6 +366,8 @@ TEST_F(MapManagerTest, TappingALockedBoothOpensItsPanelAndAnUnlockedOneDoesNothi
 }
 
 TEST_F(MapManagerTest, TheFactoryOpensOnceAndItsValveSequenceRaisesTheWater) {
+    // With the lock tutorial on, the factory waits for it.
+    GuideManager::ForceGuidesOff(false);
     BootMap();
     engine::GameObject* factoryObj = Map()->FactoryObj.Get();
     ASSERT_NE(factoryObj, nullptr);

@@ -21,10 +21,11 @@ protected:
 
 TEST_F(PointTest, ANameIsSearchedOnceAndAMissingNameIsLoggedEveryTime) {
     const int scans = Points()->ScanCount();
-    PointNode* a = Points()->FindNode("船生成点");
+    // A node nothing looks up while no waterway is open.
+    PointNode* a = Points()->FindNode("船消失点");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->GetGameObject().Name(), "船生成点");
-    EXPECT_EQ(Points()->FindNode("船生成点"), a);
+    EXPECT_EQ(a->GetGameObject().Name(), "船消失点");
+    EXPECT_EQ(Points()->FindNode("船消失点"), a);
     EXPECT_EQ(Points()->ScanCount(), scans + 1) << "the second lookup comes from the cache";
 
     log.Clear();

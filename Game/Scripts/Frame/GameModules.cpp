@@ -16,6 +16,7 @@
     X(Frame)                   \
     X(Datas)                   \
     X(World)                   \
+    X(Canal)                   \
     X(Vehicles)                \
     X(UI)                      \
     X(Guide)                   \

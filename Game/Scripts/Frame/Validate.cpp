@@ -368,6 +368,7 @@ constexpr ContentCheck kChecks[] = {
     {"atlases", ValidateAtlasContent},
     {"map, blocks and heaps", ValidateWorldContent},
     {"trees, trucks and the arm", ValidateVehicleContent},
+    {"lock chambers and ships", ValidateCanalContent},
     {"building layouts and their cubes", ValidateEconomyContent},
     {"the museum: visitors, coins, the bus and the booths", ValidateMuseumContent},
     {"panels", ValidatePanelContent},

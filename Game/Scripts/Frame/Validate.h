@@ -137,6 +137,7 @@ void ValidatePanelContent(ContentValidation& v);    // Frame: the panels the gam
 void ValidateLayoutContent(ContentValidation& v);   // Frame: layouts against their views' code
 void ValidateWorldContent(ContentValidation& v);    // World: the map, blocks, heaps, tips
 void ValidateVehicleContent(ContentValidation& v);  // Vehicles: trees, trucks, the arm
+void ValidateCanalContent(ContentValidation& v);    // Canal: chamber and ship trees, ship models
 void ValidateEconomyContent(ContentValidation& v);  // Economy: layouts and their cubes, tips
 void ValidateMuseumContent(ContentValidation& v);   // Economy: the visitors, coins, bus and booths
 void ValidateEveryFile(ContentValidation& v);       // Frame: every prefab, tree and animator file

@@ -260,3 +260,102 @@ void Area::SetAreaReward(float value) {
 void Area::DoStartReward(float value) {
     SetAreaReward(AreaReward() - value);
 }
+
+// --- Lock chamber ----------------------------------------------------------------------
+
+namespace {
+
+engine::GameObject* AreaChildPath(engine::GameObject* g, std::initializer_list<size_t> path) {
+    for (size_t i : path) g = g && i < g->ChildCount() ? g->Child(i) : nullptr;
+    return g;
+}
+
+void AreaSetShown(engine::GameObject* g, bool shown) {
+    if (g) g->SetActive(shown);
+}
+
+}  // namespace
+
+Water* Area::ChamberWater(int g) const {
+    ::WaterWay* w = WaterWay.Get();
+    if (!w || g < 1 || static_cast<size_t>(g) > w->Waters.size()) return nullptr;
+    return w->Waters[static_cast<size_t>(g - 1)].Get();
+}
+
+Gate* Area::ChamberGate(int g) const {
+    ::WaterWay* w = WaterWay.Get();
+    if (!w || g < 1 || static_cast<size_t>(g) > w->Gates.size()) return nullptr;
+    return w->Gates[static_cast<size_t>(g - 1)].Get();
+}
+
+void Area::OpenDoor(std::function<void()> callback) {
+    if (Gate* gate = ChamberGate(GroupId()))
+        gate->OpenDoor(std::move(callback));
+    else if (callback)
+        callback();
+}
+
+void Area::CloseDoor(std::function<void()> callback) {
+    if (Gate* gate = ChamberGate(GroupId()))
+        gate->CloseDoor(std::move(callback));
+    else if (callback)
+        callback();
+}
+
+// The water pieces a high chamber hides: the next chamber's piece and this
+// chamber's step towards it; the last chamber its overflow (child path 3/0/0).
+static void AreaShowLowPieces(const Area& a, bool shown) {
+    const int g = a.GroupId();
+    if (g < 4) {
+        if (Water* next = a.ChamberWater(g + 1)) {
+            next->FindParts();
+            AreaSetShown(next->p2.Get(), shown);
+        }
+        if (Water* own = a.ChamberWater(g)) {
+            own->FindParts();
+            AreaSetShown(own->SeaUpObj.Get(), shown);
+        }
+    } else if (Water* own = a.ChamberWater(4)) {
+        AreaSetShown(AreaChildPath(&own->GetGameObject(), {3, 0, 0}), shown);
+    }
+}
+
+void Area::DoWaterUp(std::function<void()> callback) {
+    IsWaterAnimFinished_Up = true;
+    IsWaterAnimFinished_Down = false;
+    AreaShowLowPieces(*this, false);
+    engine::Ref<Area> me(this);
+    auto done = [me, callback = std::move(callback)] {
+        Area* a = me.Get();
+        if (!a) return;
+        a->IsNeedShipPass = true;
+        a->IsWaterAnimFinished_Up = false;
+        if (callback) callback();
+    };
+    if (Water* w = ChamberWater(GroupId()))
+        w->DoMoveUP(this, std::move(done));
+    else
+        done();
+}
+
+void Area::DoWaterDown(std::function<void()> callback) {
+    IsWaterAnimFinished_Up = false;
+    IsWaterAnimFinished_Down = false;
+    IsCanGoNextGate = false;
+    AreaShowLowPieces(*this, true);
+    engine::Ref<Area> me(this);
+    auto done = [me, callback = std::move(callback)] {
+        Area* a = me.Get();
+        if (!a) return;
+        a->IsShipsPassThis = false;
+        a->IsWaterAnimFinished_Down = true;
+        a->IsNeedShipPass = false;
+        if (a->GroupId() == 4)
+            if (::WaterWay* w = a->WaterWay.Get()) w->AddCycleIncome();
+        if (callback) callback();
+    };
+    if (Water* w = ChamberWater(GroupId()))
+        w->DoMoveDown(this, std::move(done));
+    else
+        done();
+}

@@ -3,6 +3,7 @@
 // the slab object "完整土块", a child of its waterway. Data only for now: the
 // start-up, the dig order and the lock-chamber operations arrive with the area
 // module.
+#include <functional>
 #include <vector>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
@@ -20,6 +21,7 @@ template <typename T>
 struct StoreObject;
 
 class HeadTips;
+class Ship;
 
 #define AREASTATE_MEMBERS(X) X(未开始, 0) X(正在施工, 1) X(完工, 2)
 ENGINE_ENUM(AREASTATE, int, AREASTATE_MEMBERS)
@@ -41,7 +43,9 @@ class Area : public SceneComponent_Ex {
     engine::Ref<Area> BindArea;
     engine::Ref<Area> BindAreaBefore;
 
-    // Lock-chamber state.
+    // Lock-chamber state (in memory only: every start finds the chamber down and empty).
+    std::vector<engine::Ref<Ship>> Ships;  // assigned to this chamber, in order of arrival
+    engine::Ref<Ship> LeaveTagShip;        // the ship that last left this chamber
     std::vector<engine::Ref<PointNode>> Points;
     bool IsCanGoNextGate = false;
     bool IsGateOpen = false;
@@ -73,6 +77,21 @@ class Area : public SceneComponent_Ex {
     // Seconds of one water rise or fall of this chamber, never below 0.1.
     float PassSpeed() const;
     void WaterAreaInit();
+
+    // --- Lock chamber (Area.cpp) -------------------------------------------------------
+    // The chamber's place in its waterway, 1 (lowest) to 4.
+    int GroupId() const { return MyAreaData ? MyAreaData->GroupId : 1; }
+    // Swings the chamber's entry gate (the waterway's gate GroupId - 1); the
+    // callback runs when the left door's swing ends.
+    void OpenDoor(std::function<void()> callback = {});
+    void CloseDoor(std::function<void()> callback = {});
+    // Raises / lowers the chamber's water by its rise over PassSpeed. A finished
+    // lowering of chamber 4 adds the waterway's income.
+    void DoWaterUp(std::function<void()> callback = {});
+    void DoWaterDown(std::function<void()> callback = {});
+    // The waterway's water of chamber g (1-4) and gate of chamber g; none when missing.
+    Water* ChamberWater(int g) const;
+    Gate* ChamberGate(int g) const;
     // ---- Stored keys, by AreaNo ----
     // "Area" + AreaNo: the area's record (an object entry, StoredObject.h), saved
     // whole; none when never saved or unreadable.

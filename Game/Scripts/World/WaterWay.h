@@ -2,8 +2,9 @@
 // A waterway: the parent of one group of four areas (its first four children,
 // in chamber order), their waters and gates, the dry channel "航道解锁水路"
 // and the plot "航道地块"; its box collider (layer 16) is the tap target for
-// the waterway's income. Data only for now: opening and income arrive with the
-// waterway module.
+// the waterway's income. It opens once, when the report of its group's fourth
+// area arrives after the factory has been opened; every lowering of its fourth
+// chamber adds income, collected through the building reward dialog.
 #include <vector>
 
 #include "Game/Scripts/Frame/SceneComponent_Ex.h"
@@ -37,10 +38,25 @@ class WaterWay : public SceneComponent_Ex {
             "WatersDelayUpTime", WatersDelayUpTime)("GateDelayShowTime", GateDelayShowTime);
     }
 
-    // --- Start-up and income (WaterWay.cpp) ------------------------------------------------
-    // Lists of waters, gates and areas, the locked or open look, the income tip.
-    // (Opening and the lock cycle come with the waterway module.)
+    // --- Start-up, opening and income (WaterWay.cpp) ---------------------------------------
+    // Lists of waters, gates and areas, the locked or open look (an open
+    // waterway shows its waters and gates at once), the income tip.
     void Init();
+    // WaterWayRefresh [index, group]: a report of this waterway's group opens it.
+    void DoEvent(EventID eventID, const EventArgs& param) override;
+    // Opens the waterway: only for the group's fourth area (index 4), only once
+    // the factory is open, only once. Waters rise, the dry channel goes, gates
+    // appear; waterway 0 also raises the sea.
+    void ChangeOjb_Finished(int index);
+    // One cycle of the fourth chamber: adds the research bonus of the waterway's
+    // income item times the double-income multiplier.
+    void AddCycleIncome();
+    // The income one cycle adds now.
+    double CycleIncome() const;
+
+    // Counts of this run (reports).
+    static inline int s_Cycles = 0;
+    static inline double s_Income = 0;
     // Stored "WaterWay" + ID + "Reward" (income not yet collected) and
     // "WaterWayIsUnlock" + ID.
     static constexpr StoredKeys<StoreFloat, int> kReward{"WaterWay", "ID", "Reward"};

@@ -1,5 +1,6 @@
 // The world and the map: the map and its picking, areas, blocks and heaps,
-// waterways, way points, roads, the camera, ships and the world tips.
+// waterways, way points, roads, the camera, the ship manager and the world
+// tips (the ships themselves are the canal module's).
 #include <nlohmann/json.hpp>
 
 #include "Game/Scripts/Frame/GameEntry.h"
@@ -72,9 +73,6 @@ public:
 
     void Start(StartStage stage) override {
         switch (stage) {
-            case StartStage::MapLoaded:
-                GameEntry::Ship()->ManagerInit();
-                break;
             case StartStage::LoadingClosed:
                 GameEntry::Camera()->EnableCameraTouch(true);
                 break;
