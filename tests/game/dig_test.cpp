@@ -384,7 +384,7 @@ TEST_F(DigTest, TruckCreatedWithNothingToDigKeepsItsAreaAndWaits) {
     EXPECT_TRUE(log.Contains("no drillable block"));
 }
 
-TEST_F(DigTest, MissingHeapPointPastTheLastAreaIsLoggedAndSkipped) {
+TEST_F(DigTest, PastTheLastAreaTheTruckStaysWithoutAskingForAPoint) {
     DrillTruck* t = StillTruck();
     ASSERT_NE(t, nullptr);
     Block* last = AreaNo(24)->blocks.back().Get();
@@ -398,7 +398,7 @@ TEST_F(DigTest, MissingHeapPointPastTheLastAreaIsLoggedAndSkipped) {
     blink->DrillTruck = engine::Ref<DrillTruck>(t);
     blink->OnStart();
     EXPECT_EQ(blink->OnUpdate(), engine::TaskStatus::Success);
-    EXPECT_TRUE(log.Contains("土块堆交互点25"));
+    EXPECT_FALSE(log.Contains("土块堆交互点25")) << "the map has no area 25 to look a point up for";
     EXPECT_EQ(t->GetTransform().Position(), before);
 }
 
