@@ -326,7 +326,8 @@ int RunHeadless(const Options& o, GameSession& session) {
     double nextStatus = 60.0;
     std::FILE* trace = o.trace.empty() ? nullptr : std::fopen(o.trace.c_str(), "w");
     if (!o.trace.empty() && !trace) {
-        std::fprintf(stderr, "quarry: cannot write the trace %s (%s)\n", o.trace.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "quarry: cannot write the trace %s (%s)\n", o.trace.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     double nextTrace = 0.0;
