@@ -67,6 +67,7 @@ TEST(LongGame, EveryRestartResumesAndTheMapIsBuiltToItsEnd) {
         engine::Log::SetConsole(false);
         auto prefs = engine::SqlitePreferences::Open(save);
         ASSERT_NE(prefs, nullptr);
+        prefs->SetInt("GuideID新手引导", 1);  // a save past the first tutorial is kept as it is
         prefs->SetInt("StudyLv雇佣", 2);
         prefs->Commit();
     }
@@ -131,6 +132,7 @@ TEST(LongGame, EveryRestartResumesAndTheMapIsBuiltToItsEnd) {
     std::filesystem::remove(save);
 
     ASSERT_TRUE(last.is_object());
+    EXPECT_EQ(last["research"].value("雇佣", 0), 2) << "the save's hire level held all game";
     EXPECT_EQ(Built(last), last.value("buildables", -1))
         << "every building of the map is built, in " << runs << " runs and " << played << " s";
     EXPECT_EQ(last["transportTrucks"], 0) << "the trucks retired";

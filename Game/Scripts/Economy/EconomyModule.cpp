@@ -81,6 +81,7 @@ public:
         r["buildingsCompleted"] = buildings;
         r["roadsCompleted"] = roads;
         r["buildingRewardsReady"] = ready;
+        r["build2Completed"] = BuildingBase::kBuild2Completed.Get();
         // Research levels by record id, for the balance curves.
         if (DataManager* data = GameEntry::Peek<DataManager>()) {
             nlohmann::json levels = nlohmann::json::object();
