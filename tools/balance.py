@@ -91,13 +91,14 @@ def play(binary, policy, seed, seconds, autoplay, trace_every):
                 for item, level in sorted((r.get("research") or {}).items()):
                     row[RESEARCH_PREFIX + item] = level
                 rows.append(row)
-    # Income per minute: money earned over the last traced interval, per minute.
-    for prev, row in zip([None] + rows[:-1], rows):
-        if prev is None or row["t"] <= prev["t"]:
-            row["incomePerMin"] = 0
-        else:
-            row["incomePerMin"] = round(60 * (num(row, "moneyEarned") - num(prev, "moneyEarned"))
-                                        / (row["t"] - prev["t"]), 1)
+    # Income per minute: money earned over the last five minutes (or since the start).
+    start = 0
+    for i, row in enumerate(rows):
+        while rows[start]["t"] < row["t"] - 300:
+            start += 1
+        span = row["t"] - rows[start]["t"]
+        earned = num(row, "moneyEarned") - num(rows[start], "moneyEarned")
+        row["incomePerMin"] = round(60 * earned / span, 1) if span > 0 and earned == earned else 0
     return rows
 
 
@@ -166,7 +167,7 @@ def plot(results, out_dir):
         return []
     charts = [
         ("money.png", "Money held", "money"),
-        ("income.png", "Income per minute", "incomePerMin"),
+        ("income.png", "Income per minute (over 5 min)", "incomePerMin"),
         ("level.png", "Player level", "level"),
         ("buildings.png", "Buildings completed", "buildings"),
         ("areas.png", "Areas dug out", "areasFinished"),
