@@ -6,6 +6,7 @@
 // no run logs an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,9 +39,9 @@ struct Segment {
 
 // One launch of the game on the save, read 3 s in at normal speed, then one
 // more for `seconds` of game time at the highest speed, traced every minute.
-Segment Play(const std::string& save, double seconds) {
+Segment Play(const std::string& save, const std::string& content, double seconds) {
     Segment s;
-    const std::string common = "--headless --skip-tutorial --seed 7 --save " + save;
+    const std::string common = "--headless --skip-tutorial --seed 7 --content " + content + " --save " + save;
     QuarryResult first = Quarry(common + " --seconds 3 --report -");
     EXPECT_EQ(first.status, 0) << first.err;
     s.resumed = nlohmann::json::parse(first.out, nullptr, false);
@@ -59,8 +60,32 @@ Segment Play(const std::string& save, double seconds) {
     return s;
 }
 
+// The shipped content with one stroke per block (and a block's soil in one
+// bed), so the whole quarry is dug within hours of game time: the world's
+// logistics are what is played here, not the tuning.
+std::string QuickDigContent() {
+    namespace fs = std::filesystem;
+    const fs::path dir = TempPath("long-content", "");
+    fs::copy(QUARRY_CONTENT_DIR, dir, fs::copy_options::recursive);
+    const fs::path tuning = dir / "Configs" / "MotionEffectManager.json";
+    nlohmann::json t = nlohmann::json::parse(std::ifstream(tuning));
+    int digs = 1;
+    for (auto& e : t["customDatas"])
+        if (e["DataName"] == "钻机工作次数") {
+            digs = e["DataValue"].get<int>();
+            e["DataValue"] = 1;
+        }
+    std::ofstream(tuning) << t.dump(1);
+    const fs::path areas = dir / "JsonData" / "Area.json";
+    nlohmann::json a = nlohmann::json::parse(std::ifstream(areas));
+    for (auto& row : a) row["Block_Capacity"] = row["Block_Capacity"].get<int>() / std::max(1, digs);
+    std::ofstream(areas) << a.dump(1);
+    return dir.string();
+}
+
 TEST(LongGame, EveryRestartResumesAndTheMapIsBuiltToItsEnd) {
     const std::string save = TempSave("long-game");
+    const std::string content = QuickDigContent();
     {
         // A new game whose player has hired a second truck: the last building
         // then follows the last block by about half an hour of game time.
@@ -87,7 +112,7 @@ TEST(LongGame, EveryRestartResumesAndTheMapIsBuiltToItsEnd) {
             const bool nearBuilt = Built(last) > buildables - 6 && Built(last) != buildables;
             if (nearDig || nearBuilt) seconds = 150;
         }
-        Segment s = Play(save, seconds);
+        Segment s = Play(save, content, seconds);
         ++runs;
         played += seconds;
         ASSERT_TRUE(s.end.is_object()) << s.log;
@@ -130,6 +155,7 @@ TEST(LongGame, EveryRestartResumesAndTheMapIsBuiltToItsEnd) {
         last = s.end;
     }
     std::filesystem::remove(save);
+    std::filesystem::remove_all(content);
 
     ASSERT_TRUE(last.is_object());
     EXPECT_EQ(last["research"].value("雇佣", 0), 2) << "the save's hire level held all game";
