@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Scripts/Datas/Enums/CustomDataID.h"
+#include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
@@ -93,7 +94,14 @@ void MechanicalArm::DoFinishedAnim() {
     }
     ++s_Loads;
     s_SoilTaken += Capacity;
-    if (::Area* a = heap->Area.Get()) a->SetData();
+    if (::Area* a = heap->Area.Get()) {
+        a->SetData();
+        // A finished area whose heap the arm has just emptied may now become a
+        // lock chamber: the areas look again (after the last dig no block
+        // change would make them).
+        if (H.Capacity <= 0 && a->AreaState == AREASTATE::完工)
+            if (EventManager* events = GameEntry::Event()) events->Send(EventID::AreaRefresh);
+    }
 }
 
 void MechanicalArm::ChoseCapacity(std::array<float, 3>& capacityGroup, int choseNum) {
