@@ -60,9 +60,10 @@ Segment Play(const std::string& save, const std::string& content, double seconds
     return s;
 }
 
-// The shipped content with one stroke per block (and a block's soil in one
-// bed), so the whole quarry is dug within hours of game time: the world's
-// logistics are what is played here, not the tuning.
+// The shipped content with one quick stroke per block (a block's soil in one
+// bed) and a double arm load, so the whole quarry is dug and the map built in
+// a few hours of game time: the world's logistics are what is played here,
+// not the tuning.
 std::string QuickDigContent() {
     namespace fs = std::filesystem;
     const fs::path dir = TempPath("long-content", "");
@@ -70,15 +71,21 @@ std::string QuickDigContent() {
     const fs::path tuning = dir / "Configs" / "MotionEffectManager.json";
     nlohmann::json t = nlohmann::json::parse(std::ifstream(tuning));
     int digs = 1;
-    for (auto& e : t["customDatas"])
+    for (auto& e : t["customDatas"]) {
         if (e["DataName"] == "钻机工作次数") {
             digs = e["DataValue"].get<int>();
             e["DataValue"] = 1;
         }
+        // Twice the arm's load: the map is built in about half the game time.
+        if (e["DataName"] == "机械臂一次运送的土块堆容量") e["DataValue"] = 2 * e["DataValue"].get<double>();
+    }
     std::ofstream(tuning) << t.dump(1);
     const fs::path areas = dir / "JsonData" / "Area.json";
     nlohmann::json a = nlohmann::json::parse(std::ifstream(areas));
-    for (auto& row : a) row["Block_Capacity"] = row["Block_Capacity"].get<int>() / std::max(1, digs);
+    for (auto& row : a) {
+        row["Block_Capacity"] = row["Block_Capacity"].get<int>() / std::max(1, digs);
+        row["DrillTime"] = 0;  // strokes take no time: the drive to the heap sets the pace
+    }
     std::ofstream(areas) << a.dump(1);
     return dir.string();
 }
@@ -157,6 +164,8 @@ TEST(LongGame, EveryRestartResumesAndTheMapIsBuiltToItsEnd) {
     std::filesystem::remove(save);
     std::filesystem::remove_all(content);
 
+    RecordProperty("runs", runs);
+    RecordProperty("gameSeconds", static_cast<int>(played));
     ASSERT_TRUE(last.is_object());
     EXPECT_EQ(last["research"].value("雇佣", 0), 2) << "the save's hire level held all game";
     EXPECT_EQ(Built(last), last.value("buildables", -1))
