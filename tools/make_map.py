@@ -1044,7 +1044,7 @@ def build(desc):
             # Per-area marker, hidden once the area is dug out: survey poles and a flag, clear of
             # the drill truck's spots in front of row 0 and of its climb at the far end.
             poles = []
-            for i, (px, pz) in enumerate([(x0 + 1.55, zc - half_w - 2), (x0 - area_len - 2, zc + half_w + 2),
+            for i, (px, pz) in enumerate([(x0 + 3.2, zc - half_w - 2), (x0 - area_len - 2, zc + half_w + 2),
                                           (x0 - area_len - 2, zc - half_w - 2)]):
                 poles.append(box(f"Pole{i}", (px, y + 2, pz), (0.3, 4, 0.3), "white"))
                 poles.append(box(f"Band{i}", (px, y + 3.2, pz), (0.34, 0.5, 0.34), "#D9463B"))

@@ -26,6 +26,14 @@ def nice(value, digits=3):
 
 
 # ---------------------------------------------------------------------------------------
+# Strokes per block (tuning 90005). Twelve, one per chunk of the block's dig animation: the
+# block sinks to its second stage after six and its last stroke yields the third kind of
+# soil. Each stroke hands the truck one bed (the truck then unloads), so a block's soil is
+# DIG_COUNT beds of the old one-stroke size: a trip carries what it carried before.
+DIG_COUNT = 12
+
+
+# ---------------------------------------------------------------------------------------
 # Areas: 26 rows (the map digs 24; rows 25 and 26 continue the curve for spare areas).
 # Soil per block grows 12 % an area; a stroke's drilling time grows one second every
 # three areas, so the first areas go by in about five minutes and later ones slow down.
@@ -34,8 +42,8 @@ def areas():
     for i in range(1, 27):
         rows.append({
             "ID": f"Area{i}",
-            "Block_Capacity": int(round(10 * 1.12 ** (i - 1))),
-            "DrillTime": 1 + (i - 1) // 3,
+            "Block_Capacity": DIG_COUNT * int(round(10 * 1.12 ** (i - 1))),
+            "DrillTime": 1 + (i - 1) // 6,
         })
     return rows
 
@@ -384,7 +392,7 @@ def motion_effect_manager():
         ("钻机单次挖掘耐久度", 1),
         ("机械臂一次运送的土块堆容量", 10),
         ("建筑领取钻石的等待间隔", 300),
-        ("钻机工作次数", 1),
+        ("钻机工作次数", DIG_COUNT),
         ("钻机工作时间", 0),
         ("海面上升的y轴坐标", 0),
         ("海面初始的y轴坐标", -8),

@@ -17,6 +17,7 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/PanelPreview.h"
+#include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/Frame/Validate.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "platform/core/DataFolder.h"
@@ -54,6 +55,11 @@ Starts the game in a window when a display is available, otherwise headless.
                      it as FILE.backup-DATE-TIME; the newest three are kept)
   --skip-tutorial    treat the tutorials as complete (as if they were switched off)
   --report FILE|-    at exit, write a JSON description of the game ("-": stdout)
+  --trace FILE       in a --headless run, append the report as one JSON line
+                     to FILE every --trace-every S seconds of game time
+                     (default 60), from the start
+  --seed N           seed the game's random choices (default: a new seed
+                     every run), so runs can be repeated or told apart
   --content DIR      the data folder (default: the installed content)
   --validate         check the content and exit (0 when it is sound)
   --screenshot FILE  run --seconds S of game time, then write the last frame
@@ -98,6 +104,9 @@ struct Options {
     bool fresh = false;
     bool skipTutorial = false;
     std::optional<std::string> report;
+    std::string trace;
+    double traceEvery = 60.0;
+    std::optional<uint32_t> seed;
     std::string content;
     bool validate = false;
     std::string screenshot;
@@ -163,6 +172,22 @@ std::string Parse(int argc, char** argv, Options& o) {
             if (!v || !ParseNumber(v, engine::Engine::kMaxTimeScale, d))
                 return a + " needs a number from 0 to 1000";
             o.speed = d;
+        } else if (a == "--trace-every") {
+            const char* v = value(a.c_str());
+            double d;
+            if (!v || !ParseNumber(v, kMaxSeconds, d) || d < 1)
+                return a + " needs a number of seconds from 1 to 31536000";
+            o.traceEvery = d;
+        } else if (a == "--seed") {
+            const char* v = value(a.c_str());
+            double d;
+            if (!v || !ParseNumber(v, 4294967295.0, d) || d != std::floor(d))
+                return a + " needs a whole number from 0 to 4294967295";
+            o.seed = static_cast<uint32_t>(d);
+        } else if (a == "--trace") {
+            const char* v = value(a.c_str());
+            if (!v || !*v) return a + " needs a file name";
+            o.trace = v;
         } else if (a == "--frames-report") {
             const char* v = value(a.c_str());
             if (!v || !*v) return a + " needs a file name";
@@ -211,6 +236,8 @@ std::string Parse(int argc, char** argv, Options& o) {
         return "--frames-report times the frames of a window run; not with --headless or --screenshot";
     if (!o.framesReport.empty()) o.framesReport = Absolute(o.framesReport);
     if (o.report && *o.report != "-") o.report = Absolute(*o.report);
+    if (!o.trace.empty() && !o.headless) return "--trace follows a --headless run";
+    if (!o.trace.empty()) o.trace = Absolute(o.trace);
     if (!o.save.empty() && o.save != ":memory:") o.save = Absolute(o.save);
     if (!o.content.empty()) o.content = Absolute(o.content);
     return {};
@@ -297,7 +324,22 @@ int RunHeadless(const Options& o, GameSession& session) {
     engine::Engine& e = session.GetEngine();
     e.SetTimeScale(o.speed);
     double nextStatus = 60.0;
+    std::FILE* trace = o.trace.empty() ? nullptr : std::fopen(o.trace.c_str(), "w");
+    if (!o.trace.empty() && !trace) {
+        std::fprintf(stderr, "quarry: cannot write the trace %s (%s)\n", o.trace.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    double nextTrace = 0.0;
+    auto writeTrace = [&] {
+        const std::string line = session.Report().dump() + "\n";
+        std::fputs(line.c_str(), trace);
+    };
     while (!g_stop) {
+        if (trace && e.GetClock().time + 1e-9 >= nextTrace) {
+            writeTrace();
+            nextTrace += o.traceEvery;
+        }
         if (o.seconds && e.GetClock().time + 1e-9 >= *o.seconds) break;
         session.Step(1.0 / 60.0);
         // The start-up has logged why; a stuck loading screen is not a run.
@@ -307,6 +349,14 @@ int RunHeadless(const Options& o, GameSession& session) {
             PrintStatus(session.Report());
         }
         if (o.speed == 0 && o.seconds && e.GetClock().unscaledTime > *o.seconds) break;
+    }
+    if (trace) {
+        writeTrace();  // the end of the run
+        const bool failed = std::fclose(trace) != 0;
+        if (failed) {
+            std::fprintf(stderr, "quarry: could not write the trace %s\n", o.trace.c_str());
+            return 1;
+        }
     }
     return 0;
 }
@@ -404,6 +454,8 @@ int main(int argc, char** argv) {
     // Every error of the run counts, those met opening the save included.
     session.CountErrorsFrom(0);
     session.Boot();
+    if (o.seed)
+        if (Util* util = GameEntry::Util()) util->SetRandomSeed(*o.seed);
     int status = 0;
     if (preview) {
         // Lists lay out for the screen they will be drawn on.

@@ -25,8 +25,10 @@ TEST(DigReport, TenMinutesWithoutTheTutorialDigPayAndLoad) {
     EXPECT_GT(shortRun["money"].get<double>(), 500.0);
     EXPECT_GT(r["strokes"].get<int>(), shortRun["strokes"].get<int>());
     EXPECT_GT(r["strokes"].get<int>(), 50);
-    // Area 1 starts with 11 blocks cleared; the truck finishes many more.
-    EXPECT_GT(r["blocksFinished"].get<int>(), 11 + 50);
+    // Area 1 starts with 11 blocks cleared; a block takes twelve strokes, and
+    // every stroke is a trip to the heap.
+    EXPECT_GT(r["blocksFinished"].get<int>(), 11 + 5);
+    EXPECT_GE(r["unloads"].get<int>(), r["strokes"].get<int>() - 1) << "a bed a stroke";
     EXPECT_GT(r["unloads"].get<int>(), 0);
     EXPECT_GT(r["heapSoil"].get<double>() + r["armSoilTaken"].get<double>(), 0.0);
     EXPECT_GT(r["armLoads"].get<int>(), 0);
@@ -38,7 +40,7 @@ TEST(DigReport, SkipTutorialMarksTheTutorialsComplete) {
     // the same save, which only happens once the first tutorial counts as done.
     std::string save = TempSave("dig-skip");
     nlohmann::json first =
-        QuarryReport("--headless --fresh --skip-tutorial --save " + save + " --seconds 60 --report -");
+        QuarryReport("--headless --fresh --skip-tutorial --save " + save + " --seconds 150 --report -");
     nlohmann::json second =
         QuarryReport("--headless --skip-tutorial --save " + save + " --seconds 1 --report -");
     ASSERT_TRUE(first.is_object());

@@ -18,7 +18,8 @@ TEST(FastForward, AnHourAt30xEndsWithTheMilestonesOfAnHourAtSpeed1) {
     const nlohmann::json normal = QuarryReport(run + "1");
     const nlohmann::json forward = fast.get();
     ASSERT_TRUE(normal.is_object() && forward.is_object()) << "a run gave no report";
-    EXPECT_GT(normal.value("blocksFinished", 0), 100) << "an hour digs far more than that";
+    EXPECT_GT(normal.value("blocksFinished", 0), 40) << "an hour digs far more than that";
+    EXPECT_GT(normal.value("strokes", 0), 400);
     EXPECT_GT(normal.value("buildingsCompleted", 0), 5);
     for (const char* key : {"blocksFinished", "buildingsCompleted", "cubesPlaced", "level", "strokes",
                             "unloads", "truckLoads", "hireArea", "roadsCompleted"})

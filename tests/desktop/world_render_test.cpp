@@ -22,6 +22,7 @@
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/World/Area.h"
 #include "Game/Scripts/World/Block.h"
+#include "Game/Scripts/World/BlockHeap.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "platform/core/Audio.h"
 #include "platform/core/Camera.h"
@@ -166,8 +167,8 @@ TEST_F(WorldRender, TheStartShowsTheDigAreaItsMachinesAndTheSea) {
     EXPECT_TRUE(Near(img, {536, 120}, 2, Sea)) << "no sea drawn";
 }
 
-TEST_F(WorldRender, TenMinutesInTheDrillTruckWorksTheSecondArea) {
-    Picture img = Shoot(600, "quarry.png", "Quarry");
+TEST_F(WorldRender, TenMinutesInTheDrillTruckWorksTheFirstArea) {
+    Picture img = Shoot(600, "quarry.png", "DrillTruck");
     if (img.rgba.empty()) GTEST_SKIP() << "no OpenGL context";
     ASSERT_EQ(img.width, 540);
     ASSERT_EQ(img.height, 960);
@@ -175,16 +176,25 @@ TEST_F(WorldRender, TenMinutesInTheDrillTruckWorksTheSecondArea) {
     auto& scene = session->GetEngine().GetScene();
     ASSERT_FALSE(scene.FindObjectsOfType<DrillTruck>().empty());
     DrillTruck* truck = scene.FindObjectsOfType<DrillTruck>()[0];
-    EXPECT_EQ(GameEntry::Block()->Areas[0]->AreaState, AREASTATE::完工) << "area 1 is not dug out";
+    // A block takes twelve strokes: ten minutes dig into area 1, not through it.
+    Area* first = GameEntry::Block()->Areas[0].Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->AreaState, AREASTATE::正在施工);
     EXPECT_TRUE(Near(img, OnScreen(truck->GetTransform().Position() + glm::vec3(0, 1.2f, 0)), 12, Paint));
-    // A block of the second area still waiting, drawn as ground.
-    Area* second = GameEntry::Block()->Areas[1].Get();
-    ASSERT_NE(second, nullptr);
-    ::Block* waiting = nullptr;
-    for (const auto& b : second->blocks)
-        if (!waiting && b->Data().State == BLOCKSTATE::LOCK) waiting = b.Get();  // the next to dig
-    ASSERT_NE(waiting, nullptr) << "the second area is dug out already";
-    EXPECT_TRUE(Near(img, OnScreen(waiting->GetTransform().Position() + glm::vec3(0, 1.15f, 0)), 3, Turf));
+    // Blocks sink to their second stage half way through: its stony soil lies
+    // on the heap beside the sandy first kind, and is drawn there.
+    BlockHeap* heap = first->BlockHeap.Get();
+    ASSERT_NE(heap, nullptr);
+    EXPECT_GT(heap->Data().Capacity_Lv1, 0.0f);
+    EXPECT_GT(heap->Data().Capacity_Lv2, 0.0f) << "no soil of the second stage reached the heap";
+    ASSERT_GE(heap->BlockHeapStateObjs.size(), 2u);
+    engine::GameObject* stony = heap->BlockHeapStateObjs[1].Get();
+    ASSERT_TRUE(stony && stony->ActiveInHierarchy());
+    auto grey = [](glm::ivec3 c) {
+        return c.r > 90 && c.r < 190 && std::abs(c.r - c.g) < 14 && std::abs(c.g - c.b) < 20;
+    };
+    EXPECT_TRUE(Near(img, OnScreen(stony->GetTransform().Position() + glm::vec3(0, 0.5f, 0)), 6, grey))
+        << "the stony pile is not drawn";
 
     // The main screen is painted over the world, and its counters say what
     // the report says.

@@ -828,7 +828,7 @@ TEST_F(ConstructionTest, NoUnfinishedBuildingLeftRecyclesTheTruck) {
     get.OnUpdate();
     EXPECT_TRUE(t->InPool());
     EXPECT_EQ(Fleet()->TruckCount(), 0);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到未完成的建筑"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "找不到未完成的建筑"));
 }
 
 }  // namespace

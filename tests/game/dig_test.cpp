@@ -175,7 +175,11 @@ TEST_F(DigTest, SoilArrivesFromTheMarkedFrameCappedAtWhatIsLeft) {
     EXPECT_FLOAT_EQ(t->_curCapacity, 4.0f);
     EXPECT_FALSE(t->IsDrilling);
     EXPECT_FLOAT_EQ(b->_myBlockData->Capacity, 0.0f);
-    EXPECT_EQ(b->_myBlockData->State, BLOCKSTATE::FINISHED);
+    // The block ends on its last stroke, not when its soil runs out.
+    const int digs = static_cast<int>(GameEntry::MotionEffect()->GetCustomData(CustomDataID::钻机工作次数));
+    ASSERT_GT(digs, 1) << "the shipped tuning digs a block in several strokes";
+    EXPECT_FLOAT_EQ(b->_myBlockData->Progress, static_cast<float>(digs - 1));
+    EXPECT_EQ(b->_myBlockData->State, BLOCKSTATE::WORKING);
 }
 
 TEST_F(DigTest, BedIsAnEighteenthOfTheBlock) {
@@ -384,7 +388,7 @@ TEST_F(DigTest, TruckCreatedWithNothingToDigKeepsItsAreaAndWaits) {
     EXPECT_TRUE(log.Contains("no drillable block"));
 }
 
-TEST_F(DigTest, MissingHeapPointPastTheLastAreaIsLoggedAndSkipped) {
+TEST_F(DigTest, PastTheLastAreaTheTruckStaysWithoutAskingForAPoint) {
     DrillTruck* t = StillTruck();
     ASSERT_NE(t, nullptr);
     Block* last = AreaNo(24)->blocks.back().Get();
@@ -398,7 +402,7 @@ TEST_F(DigTest, MissingHeapPointPastTheLastAreaIsLoggedAndSkipped) {
     blink->DrillTruck = engine::Ref<DrillTruck>(t);
     blink->OnStart();
     EXPECT_EQ(blink->OnUpdate(), engine::TaskStatus::Success);
-    EXPECT_TRUE(log.Contains("土块堆交互点25"));
+    EXPECT_FALSE(log.Contains("土块堆交互点25")) << "the map has no area 25 to look a point up for";
     EXPECT_EQ(t->GetTransform().Position(), before);
 }
 

@@ -120,7 +120,7 @@ TEST_F(HeapTest, TheDeveloperToggleHidesEveryPile) {
     EXPECT_EQ(Piles(h), std::vector<bool>(6, false)) << "nothing is shown again until the next refresh";
 }
 
-TEST_F(HeapTest, TheArmServesFinishedHeapsFirstThenTheAreaUnderWay) {
+TEST_F(HeapTest, TheArmServesFinishedHeapsWithSoilFirstThenTheAreaUnderWay) {
     // A new game: area 1 is under way.
     EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(1));
     EXPECT_EQ(Blocks()->GetBlockHeap_Finished(), Heap(1));
@@ -129,20 +129,31 @@ TEST_F(HeapTest, TheArmServesFinishedHeapsFirstThenTheAreaUnderWay) {
     Shape(1, AREASTATE::未开始);
     AreaAt(2)->AreaState = AREASTATE::正在施工;
     EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(2));
-    EXPECT_EQ(Blocks()->GetBlockHeap_Finished(), Heap(1))
-        << "the first finished area's heap, whatever its soil";
+    EXPECT_EQ(Blocks()->GetBlockHeap_Finished(), Heap(2)) << "an emptied finished heap is passed over";
 
-    // Finished heaps that still hold soil come first.
-    Heap(1)->Data().Capacity = 5;
-    EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(1));
+    // Areas 1 to 6 finished while the arm served area 1: heaps 3 and 5 still
+    // hold soil. They come before the area under way, in area order, whatever
+    // their stored state.
+    Shape(6, AREASTATE::未开始);
+    AreaAt(7)->AreaState = AREASTATE::正在施工;
+    Heap(5)->Data().Capacity = 5;
+    Heap(3)->Data().Capacity = 2;
+    EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(3));
+    Heap(3)->Data().Capacity = 0;
+    EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(5));
+    Heap(5)->Data().Capacity = 0;
+    EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(7));
 }
 
-TEST_F(HeapTest, WithEveryAreaFinishedTheArmGoesOnlyWhenTheFirstHeapIsEmpty) {
+TEST_F(HeapTest, WithEveryAreaFinishedTheArmGoesOnlyWhenNoHeapHoldsSoil) {
     MechanicalArm* arm = Blocks()->Arm.Get();
     Shape(24, AREASTATE::完工);
-    Heap(1)->Data().Capacity = 2;
-    EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(1)) << "the first heap still holds soil";
-    Heap(1)->Data().Capacity = 0;
+    Heap(17)->Data().Capacity = 2;
+    EXPECT_EQ(Blocks()->GetBlockHeap(), Heap(17)) << "soil left on any heap is carried";
+    if (arm) {
+        EXPECT_TRUE(arm->GetGameObject().ActiveSelf());
+    }
+    Heap(17)->Data().Capacity = 0;
     EXPECT_EQ(Blocks()->GetBlockHeap(), nullptr);
     if (arm) {
         EXPECT_FALSE(arm->GetGameObject().ActiveSelf()) << "the arm is hidden";

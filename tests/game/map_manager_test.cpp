@@ -14,6 +14,7 @@
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIFossil.h"
+#include "Game/Scripts/Vehicles/MechanicalArm.h"
 #include "Game/Scripts/World/Factory.h"
 #include "Game/Scripts/World/WaterWay.h"
 #include "MapFixture.h"
@@ -75,18 +76,28 @@ TEST_F(MapManagerTest, StartUpRunsInOrderAndTheDeferredStepsComeOneAndTwoSeconds
         }
 }
 
-TEST_F(MapManagerTest, BuildablesAreSortedByIdAndTheAllBuiltCheckReadsPosition145) {
+TEST_F(MapManagerTest, BuildablesAreSortedByIdAndAllBuiltMeansTheLastOneIsBuilt) {
     BootMap();
     const auto& list = Map()->AllBuildingBase;
-    ASSERT_GE(list.size(), 146u);
+    ASSERT_GE(list.size(), 147u);
     for (size_t i = 1; i < list.size(); ++i) EXPECT_LE(list[i - 1]->ID(), list[i]->ID());
     EXPECT_FALSE(Map()->AllBuildingFinished);
 
-    // Completing the object at position 145 (the 146th) means everything is built.
-    list[MapManager::kLastBuildingIndex]->SetIsCompleted(true);
+    // Position 145 is not the end of this map: with it built the map still has
+    // buildings to raise, and the arm keeps its look.
+    list[145]->SetIsCompleted(true);
+    Frames(1);
+    EXPECT_FALSE(Map()->AllBuildingFinished);
+    if (MechanicalArm* arm = Blocks()->Arm.Get()) {
+        EXPECT_TRUE(arm->Enabled());
+    }
+    list[145]->SetIsCompleted(false);
+
+    // The last object of the sorted list built means everything is built.
+    list.back()->SetIsCompleted(true);
     Frames(1);
     EXPECT_TRUE(Map()->AllBuildingFinished);
-    list[MapManager::kLastBuildingIndex]->SetIsCompleted(false);
+    list.back()->SetIsCompleted(false);
     Frames(1);
     EXPECT_FALSE(Map()->AllBuildingFinished);
 
@@ -99,17 +110,23 @@ TEST_F(MapManagerTest, BuildablesAreSortedByIdAndTheAllBuiltCheckReadsPosition14
     EXPECT_EQ(Map()->GetNotCompleteBuilding(), first);
 }
 
-TEST_F(MapManagerTest, AShortBuildableListIsNeverReadPastItsEnd) {
+TEST_F(MapManagerTest, ShortAndEmptyBuildableListsAreNeverReadPastTheirEnd) {
     BootMap();
-    // A map with fewer than 146 buildables: the check stays off instead of
-    // reading past the list.
+    // A short map: built when its own last object is.
     Map()->AllBuildingBase.resize(10);
     for (auto& r : Map()->AllBuildingBase) r->SetIsCompleted(true);
     Frames(3);
-    EXPECT_FALSE(Map()->AllBuildingFinished);
-    EXPECT_EQ(log.Count("the all-built check needs 146"), 1u) << "reported once, not every frame";
+    EXPECT_TRUE(Map()->AllBuildingFinished);
     EXPECT_EQ(Map()->GetNotCompleteBuilding(), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "找不到未完成的建筑"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "找不到未完成的建筑"))
+        << "an expected line of a complete map, not an error";
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "找不到未完成的建筑"));
+
+    // An empty list is never "all built", and says so once.
+    Map()->AllBuildingBase.clear();
+    Frames(3);
+    EXPECT_FALSE(Map()->AllBuildingFinished);
+    EXPECT_EQ(log.Count("the map holds no buildable objects"), 1u) << "reported once, not every frame";
 }
 
 TEST_F(MapManagerTest, TheReportCountsTheMapsAreasBlocksAndBuildables) {
@@ -121,7 +138,7 @@ TEST_F(MapManagerTest, TheReportCountsTheMapsAreasBlocksAndBuildables) {
     EXPECT_EQ(r.at("blocksFinished").get<int>(), Blocks()->FinishedBlockCount());
     EXPECT_GE(r.at("blocksFinished").get<int>(), 11) << "area 1's first blocks";
     EXPECT_EQ(r.at("hireArea"), 1);
-    EXPECT_GE(r.at("buildables").get<int>(), 146);
+    EXPECT_GE(r.at("buildables").get<int>(), 147);
     EXPECT_DOUBLE_EQ(r.at("heapSoil").get<double>(), Blocks()->TotalHeapSoil());
     EXPECT_GE(r.at("heapSoil").get<double>(), 2.5);
 }

@@ -8,6 +8,7 @@
 #include "Game/Scripts/Economy/RoughBase.h"
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
+#include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/World/MapManager.h"
@@ -65,6 +66,13 @@ public:
         r["buildingsCompleted"] = buildings;
         r["roadsCompleted"] = roads;
         r["buildingRewardsReady"] = ready;
+        r["build2Completed"] = BuildingBase::kBuild2Completed.Get();
+        // Research levels by record id, for the balance curves.
+        if (DataManager* data = GameEntry::Peek<DataManager>()) {
+            nlohmann::json levels = nlohmann::json::object();
+            for (const StudyData& s : data->StudyDatas()) levels[s.ID] = s.Level();
+            r["research"] = std::move(levels);
+        }
     }
 };
 

@@ -81,6 +81,7 @@ void DataManager::AddMoney(double value, bool IsNeedExp, bool needRefreshUI, boo
         if (money + value > limit) value = limit - money;
     }
     SetMoney(Money() + value);
+    if (value > 0) s_MoneyEarned += value;
     if (IsNeedExp) AddExp(value);
     if (needRefreshUI) {
         Announce(EventID::RefreshDataUI);

@@ -98,6 +98,8 @@ class DataManager {
     // the cap is reached, else at most up to it. IsNeedExp adds the same (capped) value
     // as experience; needRefreshUI sends RefreshDataUI, then RefreshBuildingItemUI.
     void AddMoney(double value, bool IsNeedExp = true, bool needRefreshUI = true, bool canBreak = true);
+    // Money credited since the process's game began (the report's income figure).
+    static inline double s_MoneyEarned = 0;
     // Spending does not check the balance: callers check it first.
     void UseMoney(double value);
     void AddDiamond(double value);

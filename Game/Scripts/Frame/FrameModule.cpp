@@ -84,8 +84,10 @@ public:
             r["bone"] = data->Bone();
             r["level"] = data->UserLevel();
             r["exp"] = data->EXP();
+            r["moneyEarned"] = DataManager::s_MoneyEarned;
         }
     }
+    void NewGame() override { DataManager::s_MoneyEarned = 0; }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Game/Scripts/Datas/Enums/CustomDataID.h"
@@ -89,7 +90,11 @@ void DrillTruck::OnCreate(const std::string& poolName) {
     if (next && next->Area) {
         WorkAreaId = next->Area->AreaNo;
     } else {
-        if (WorkAreaId <= 0) WorkAreaId = bm ? bm->CurHireArea() : 1;
+        // Once every area is dug the stored area number is one past the last
+        // area: the truck waits at the last one.
+        if (WorkAreaId <= 0)
+            WorkAreaId =
+                bm ? std::clamp(bm->CurHireArea(), 1, std::max(1, static_cast<int>(bm->Areas.size()))) : 1;
         engine::Log::Warning(
             engine::Cat("钻头车: no drillable block at creation, waiting at area ", WorkAreaId));
     }

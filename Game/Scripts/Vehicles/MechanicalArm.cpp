@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Scripts/Datas/Enums/CustomDataID.h"
+#include "Game/Scripts/Frame/EventManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/MotionEffectManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
@@ -41,6 +42,9 @@ void MechanicalArm::DoEvent(EventID eventID, const EventArgs& param) {
 
 void MechanicalArm::PreWorkingAction() {
     if (IsMoveWorking) return;
+    // A rock landing on the heap being dug wakes the arm while it still stands
+    // at a finished heap it has emptied: it moves on before it grabs.
+    if (HeapDone() && !MoveToNextHeap()) return;
     IsMoveWorking = true;
     engine::Ref<MechanicalArm> self(this);
     PlayAnim("Take", [self] {
@@ -90,7 +94,14 @@ void MechanicalArm::DoFinishedAnim() {
     }
     ++s_Loads;
     s_SoilTaken += Capacity;
-    if (::Area* a = heap->Area.Get()) a->SetData();
+    if (::Area* a = heap->Area.Get()) {
+        a->SetData();
+        // A finished area whose heap the arm has just emptied may now become a
+        // lock chamber: the areas look again (after the last dig no block
+        // change would make them).
+        if (H.Capacity <= 0 && a->AreaState == AREASTATE::完工)
+            if (EventManager* events = GameEntry::Event()) events->Send(EventID::AreaRefresh);
+    }
 }
 
 void MechanicalArm::ChoseCapacity(std::array<float, 3>& capacityGroup, int choseNum) {
@@ -190,44 +201,53 @@ void MechanicalArm::OnPutEnd() {
         a->IsTaking = false;
         a->IsMoveWorking = false;
         a->IsCanPut = false;
-        ::BlockHeap* heap = a->BlockHeap.Get();
-        if (heap && heap->MyBlockHeapData && heap->MyBlockHeapData->Capacity > 0 &&
-            heap->MyBlockHeapData->State != BLOCKHEAPSTATE::Finished)
-            a->PreWorkingAction();
+        // The arm works on while its heap holds soil, the heap of a finished
+        // area too: no rock lands there any more to wake it.
+        a->ResumeWork();
     });
+}
+
+void MechanicalArm::ResumeWork() {
+    ::BlockHeap* heap = BlockHeap.Get();
+    if (heap && heap->MyBlockHeapData && heap->MyBlockHeapData->Capacity > 0) PreWorkingAction();
+}
+
+bool MechanicalArm::HeapDone() const {
+    const ::BlockHeap* heap = BlockHeap.Get();
+    const ::Area* area = heap ? heap->Area.Get() : nullptr;
+    return area && area->AreaState == AREASTATE::完工 &&
+           (!heap->MyBlockHeapData || heap->MyBlockHeapData->Capacity <= 0);
 }
 
 // ------------------------------------------------------------ heap changes
 
 void MechanicalArm::CheckAreaBlockHeap() {
-    ::BlockHeap* heap = BlockHeap.Get();
-    if (!heap || !IsTaking) return;
-    ::Area* area = heap->Area.Get();
-    const bool finished = area && area->AreaState == AREASTATE::完工;
-    const bool empty = !heap->MyBlockHeapData || heap->MyBlockHeapData->Capacity <= 0;
-    if (!finished || !empty) {
+    if (!BlockHeap || !IsTaking) return;
+    if (!HeapDone()) {
         IsTaking = false;
         return;
     }
+    MoveToNextHeap();
+}
+
+bool MechanicalArm::MoveToNextHeap() {
     TargetTransportTruck = engine::Ref<TransportTruck>();
     IsWorking = true;
-    // The next chamber of the waterway. The last chamber (GroupId 4) has none:
-    // the arm then moves on, like after a finished chamber, to the area the
-    // block manager must clear next.
-    ::Area* next = area->BindAreaBefore.Get();
-    if (!next || next->AreaState == AREASTATE::完工) {
-        BlockManager* bm = GameEntry::Block();
-        next = bm ? bm->GetNeedClearArea() : nullptr;
-    }
-    ::BlockHeap* nextHeap = next ? next->BlockHeap.Get() : nullptr;
-    if (!nextHeap) {
+    // The block manager's choice: soil left on finished areas' heaps in area
+    // order, then the heap of the area being dug.
+    BlockManager* bm = GameEntry::Block();
+    ::BlockHeap* nextHeap = bm ? bm->GetBlockHeap() : nullptr;
+    ::Area* next = nextHeap ? nextHeap->Area.Get() : nullptr;
+    if (!next) {
         IsTaking = false;
         IsWorking = false;
         engine::Log::Info("机械臂: no heap left to serve");
         engine::Destroy(&GetGameObject());
         BlockHeap = engine::Ref<::BlockHeap>();
-        return;
+        return false;
     }
+    if (::BlockHeap* old = BlockHeap.Get()) old->IsLockArm = false;
+    nextHeap->IsLockArm = true;
     BlockHeap = engine::Ref<::BlockHeap>(nextHeap);
     if (PointManager* pm = GameEntry::Point())
         if (PointNode* p = pm->FindNode("机械臂定位点" + std::to_string(next->AreaNo)))
@@ -235,6 +255,7 @@ void MechanicalArm::CheckAreaBlockHeap() {
     CurArea = engine::Ref<::Area>(next);
     IsTaking = false;
     IsWorking = false;
+    return true;
 }
 
 // ------------------------------------------------------- animation events

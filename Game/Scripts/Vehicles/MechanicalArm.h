@@ -10,9 +10,11 @@
 //   heap holds soil.
 //
 // A load is 10 x the tuning value 机械臂一次运送的土块堆容量, or the heap's whole
-// rest when it holds less. When the heap is empty and its area finished, the
-// arm moves to the heap of the next chamber of the waterway, or, after the
-// waterway's last chamber, to the next area the block manager must clear.
+// rest when it holds less. The arm works on while its heap holds soil. When
+// the heap is empty and its area finished, the arm moves to the heap the block
+// manager names (BlockManager::GetBlockHeap: soil left on finished areas'
+// heaps first, in area order, then the area being dug); with nothing left
+// anywhere it removes itself.
 #include <array>
 #include <functional>
 #include <glm/glm.hpp>
@@ -57,6 +59,9 @@ class MechanicalArm : public AIComponent {
     // truck or for a truck that still carries soil.
     void TakeBlockHeap(std::function<void()> onComplete);
     void CheckAreaBlockHeap();
+    // Starts a grab cycle when the heap holds soil (after a put, and when the
+    // map has placed the arm at start-up).
+    void ResumeWork();
     // One load from the heap into the claw.
     void DoFinishedAnim();
     // One unit from the first pile, from index choseNum on (0 -> 1 -> 2 -> 0), that
@@ -76,6 +81,11 @@ class MechanicalArm : public AIComponent {
     static inline double s_SoilTaken = 0;
 
 private:
+    // The heap is empty and its area finished: nothing more comes to it.
+    bool HeapDone() const;
+    // To the heap the block manager names; false when none is left and the
+    // arm has removed itself.
+    bool MoveToNextHeap();
     void OnTakeEnd();
     void OnPutEnd();
     void SwingTo(const glm::vec3& target, std::function<void()> callback);

@@ -69,6 +69,8 @@ engine::Routine TransportTruckManager::CreateRoutine(double delay) {
         co_await engine::WaitSeconds(kCreateInterval);
         if (!TutorialDone()) continue;
         if (TruckCount() >= MaxTransportTruckNum()) continue;
+        // Nothing to fetch or nothing to build: a new truck would only retire.
+        if (const MapManager* map = GameEntry::Map(); map && map->AllBuildingFinished) continue;
         if (!GameEntry::Block() || !GameEntry::Block()->GetBlockHeap()) continue;
         CreateTransportTruck();
     }

@@ -51,9 +51,11 @@ public:
         engine::Scene& scene = engine::Engine::Current().GetScene();
         for (DrillTruck* t : scene.FindObjectsOfType<DrillTruck>(false))
             if (!t->InPool()) ++trucks;
+        bool armAtWork = false;  // shown and running: not yet retired
         for (MechanicalArm* a : scene.FindObjectsOfType<MechanicalArm>(false)) {
             armSoil += a->Capacity;
             arm = true;
+            armAtWork = armAtWork || (a->Enabled() && a->GetTransform().LocalScale() != glm::vec3(0.0f));
         }
         r["drillTrucks"] = trucks;
         r["drillTrucksCreated"] = DrillTruck::s_Created;
@@ -63,6 +65,7 @@ public:
         r["armPuts"] = MechanicalArm::s_Puts;
         r["armSoilTaken"] = MechanicalArm::s_SoilTaken;
         r["armSoil"] = arm ? nlohmann::json(armSoil) : nlohmann::json(nullptr);
+        r["armAtWork"] = armAtWork;
 
         TransportTruckManager* manager = GameEntry::Peek<TransportTruckManager>();
         r["transportTrucks"] = manager ? manager->TruckCount() : 0;

@@ -84,10 +84,14 @@ void BlockManager::AfterOneSecond() {
 
 void BlockManager::AfterTwoSeconds() {
     engine::Log::Info("钻机位置初始化");
-    if (MechanicalArm* arm = Arm.Get()) {
+    MechanicalArm* arm = Arm.Get();
+    if (arm) {
         BlockHeap* heap = GetBlockHeap();
         arm->BlockHeap = heap;
-        if (heap) PlaceArmAt(heap);
+        if (heap) {
+            PlaceArmAt(heap);
+            arm->CurArea = heap->Area;
+        }
     }
     initFinished = true;
     if (GameEntry::Map()) GameEntry::Map()->InitFinished = true;
@@ -97,6 +101,11 @@ void BlockManager::AfterTwoSeconds() {
     for (const auto& a : Areas)
         if (Area* area = a.Get())
             if (engine::BehaviorTreeRunner* tree = area->tree.Get()) tree->SetEnabled(true);
+    // Soil already on the arm's heap (a game resumed after the last dig, or
+    // with a finished area's heap still full) brings no rock landing to wake
+    // the arm: it starts at once.
+    const MapManager* map = GameEntry::Map();
+    if (arm && arm->BlockHeap && !(map && map->AllBuildingFinished)) arm->ResumeWork();
 }
 
 void BlockManager::PlaceArmAt(BlockHeap* heap) {
@@ -224,49 +233,28 @@ void BlockManager::PlaceInBlockHeapArea(BlockHeap* blockHeap, float capacity, in
     if (Area* a = blockHeap->Area.Get()) a->SetData();
 }
 
-namespace {
-bool Started(const Area* a) {
-    return a && a->AreaState != AREASTATE::未开始;
-}
-}  // namespace
-
 BlockHeap* BlockManager::GetBlockHeap() const {
-    if (BlockHeaps.empty()) return nullptr;
-    BlockHeap* first = BlockHeaps.front().Get();
-    BlockHeap* found = nullptr;
-    if (first && first->Data().State == BLOCKHEAPSTATE::Finished && first->Data().Capacity <= 0) {
-        for (const auto& h : BlockHeaps) {
-            BlockHeap* heap = h.Get();
-            if (!heap) continue;
-            Area* a = heap->Area.Get();
-            if (!Started(a)) continue;
-            const BlockHeapData& d = heap->Data();
-            if (a->AreaState == AREASTATE::完工 && d.Capacity <= 0) continue;
-            if (d.Capacity >= 0 && d.State != BLOCKHEAPSTATE::Finished) {
-                found = heap;
-                break;
-            }
-        }
-    } else {
-        for (const auto& h : BlockHeaps)
-            if (BlockHeap* heap = h.Get(); heap && Started(heap->Area.Get())) {
-                found = heap;
-                break;
-            }
+    // Soil left on the heap of a finished area is carried first, in area order:
+    // the drill trucks dig faster than one arm loads, so several areas may be
+    // finished while the arm still serves an earlier heap, and a heap passed
+    // over would strand its soil for good. With no such heap the arm serves the
+    // area being dug (the first area not finished). None when every area is
+    // finished and every heap is empty: nothing is left to carry.
+    for (const auto& h : BlockHeaps) {
+        BlockHeap* heap = h.Get();
+        Area* a = heap ? heap->Area.Get() : nullptr;
+        if (a && a->AreaState == AREASTATE::完工 && heap->Data().Capacity > 0) return heap;
     }
-    if (found) return found;
-    BlockHeap* last = BlockHeaps.back().Get();
-    Area* lastArea = last ? last->Area.Get() : nullptr;
-    if (lastArea && lastArea->AreaState == AREASTATE::完工) {
-        if (MechanicalArm* arm = Arm.Get()) arm->GetGameObject().SetActive(false);
-        return nullptr;
-    }
-    return first;
+    if (Area* next = GetNeedClearArea())
+        if (BlockHeap* heap = next->BlockHeap.Get()) return heap;
+    if (MechanicalArm* arm = Arm.Get()) arm->GetGameObject().SetActive(false);
+    return nullptr;
 }
 
 BlockHeap* BlockManager::GetBlockHeap_Finished() const {
     for (const auto& h : BlockHeaps)
-        if (BlockHeap* heap = h.Get(); heap && heap->Area && heap->Area->AreaState == AREASTATE::完工)
+        if (BlockHeap* heap = h.Get();
+            heap && heap->Area && heap->Area->AreaState == AREASTATE::完工 && heap->Data().Capacity > 0)
             return heap;
     return GetBlockHeap();
 }
@@ -274,19 +262,16 @@ BlockHeap* BlockManager::GetBlockHeap_Finished() const {
 void BlockManager::SetArmPos() {
     MechanicalArm* arm = Arm.Get();
     if (!arm) return;
+    for (const auto& h : BlockHeaps)
+        if (BlockHeap* heap = h.Get()) heap->IsLockArm = false;
     BlockHeap* heap = GetBlockHeap_Finished();
+    if (heap != arm->BlockHeap.Get()) arm->TargetTransportTruck = nullptr;
     arm->BlockHeap = heap;
-    if (heap && heap->Data().Capacity <= 0) {
-        heap->IsLockArm = false;
-        arm->TargetTransportTruck = nullptr;
-        heap = GetBlockHeap();
-        arm->BlockHeap = heap;
-        if (heap) {
-            heap->IsLockArm = true;
-            PlaceArmAt(heap);
-        }
+    if (heap) {
+        heap->IsLockArm = true;
+        PlaceArmAt(heap);
+        arm->CurArea = heap->Area;
     }
-    if (BlockHeap* h = arm->BlockHeap.Get()) arm->CurArea = h->Area;
 }
 
 void BlockManager::HideArm() {

@@ -77,8 +77,13 @@ class BlockManager : public SceneComponent_Ex {
     // --- Heaps and the arm ------------------------------------------------------------
     // Adds soil to a heap and stores the heap's area record at once.
     void PlaceInBlockHeapArea(BlockHeap* blockHeap, float capacity, int type);
+    // The heap the arm should serve: the first heap of a finished area that
+    // still holds soil, else the heap of the area being dug; none (and the arm
+    // hidden) once every area is finished and every heap is empty.
     BlockHeap* GetBlockHeap() const;
+    // The first heap of a finished area that holds soil, else GetBlockHeap().
     BlockHeap* GetBlockHeap_Finished() const;
+    // Assigns the arm its heap and places it at that heap's anchor.
     void SetArmPos();
     // Hides the arm and turns it off (everything is built).
     void HideArm();

@@ -82,19 +82,18 @@ void MapManager::Update() {
 }
 
 void MapManager::CheckAllBuilt() {
-    // The map must hold at least 146 buildable objects; a shorter list can never
-    // be "all built" (and is reported once instead of being read past its end).
-    if (AllBuildingBase.size() <= kLastBuildingIndex) {
+    // Everything is built when the last object of the sorted list is: the
+    // trucks build the list strictly in order. An empty list is never "all
+    // built" (it is reported once instead of being read).
+    if (AllBuildingBase.empty()) {
         if (!warnedShortList_) {
             warnedShortList_ = true;
-            engine::Log::Warning(engine::Cat("the map holds ", AllBuildingBase.size(),
-                                             " buildable objects; the all-built check needs ",
-                                             kLastBuildingIndex + 1));
+            engine::Log::Warning("the map holds no buildable objects; the all-built check is off");
         }
         AllBuildingFinished = false;
         return;
     }
-    RoughBase* last = AllBuildingBase[kLastBuildingIndex].Get();
+    RoughBase* last = AllBuildingBase.back().Get();
     if (last && last->IsCompleted()) {
         AllBuildingFinished = true;
         if (GameEntry::Block()) GameEntry::Block()->HideArm();
@@ -284,7 +283,8 @@ int MapManager::GetCompleteBuildingNum() const {
 RoughBase* MapManager::GetNotCompleteBuilding() {
     for (const auto& ref : AllBuildingBase)
         if (RoughBase* r = ref.Get(); r && !r->IsCompleted()) return r;
-    engine::Log::Error("找不到未完成的建筑");
+    // Expected once the map is complete (the trucks ask on their way out).
+    engine::Log::Warning("找不到未完成的建筑");
     return nullptr;
 }
 

@@ -34,8 +34,6 @@ class MapManager : public SceneComponent_Ex {
 
     // Picking distance limit of the tap test, in the units of the tap reference.
     static constexpr float kTapDistance = 400.0f;
-    // Position in AllBuildingBase whose completion means "everything is built".
-    static constexpr size_t kLastBuildingIndex = 145;
 
     // --- Fields --------------------------------------------------------------
     bool InitFinished = false;

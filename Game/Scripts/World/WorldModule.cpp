@@ -88,6 +88,13 @@ public:
             r["blocksFinished"] = block->FinishedBlockCount();
             r["hireArea"] = block->CurHireArea();
             r["heapSoil"] = block->TotalHeapSoil();
+            int finished = 0, open = 0;
+            for (const auto& a : block->Areas)
+                if (a && a->AreaState == AREASTATE::完工) ++finished;
+            for (const auto& w : block->WaterWays)
+                if (w && w->IsOpenUp) ++open;
+            r["areasFinished"] = finished;
+            r["waterwaysOpen"] = open;
         }
         if (MapManager* map = GameEntry::Map()) r["buildables"] = map->AllBuildingBase.size();
     }

@@ -185,8 +185,11 @@ void DrillTruck_Blink2NewArea::OnStart() {
     Block* b = t ? t->GetCurTarget() : nullptr;
     if (b && b->IsWaterWayLastBlock && Finished(b) && b->Area) {
         const int next = b->Area->AreaNo + 1;
-        // A missing point (past the last area) is logged by the lookup and skipped.
-        if (PointManager* pm = GameEntry::Point())
+        BlockManager* blocks = GameEntry::Block();
+        const bool pastLast = blocks && next > static_cast<int>(blocks->Areas.size());
+        // After the map's last area the truck stays where it is; a missing point
+        // of an area inside the map is logged by the lookup and skipped.
+        if (PointManager* pm = pastLast ? nullptr : GameEntry::Point())
             if (PointNode* p = pm->FindNode("土块堆交互点" + std::to_string(next)))
                 t->GetTransform().SetPosition(p->GetTransform().Position());
         if (BlockManager* bm = GameEntry::Block())
