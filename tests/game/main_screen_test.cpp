@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Game/Scripts/Ads/AdsManager.h"
+#include "Game/Scripts/Economy/FossilBase.h"
+#include "Game/Scripts/Economy/FossilManager.h"
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/LocalizationManager.h"
@@ -322,6 +324,34 @@ TEST_F(MainScreenTest, BoosterAndDoubleIncomeShowOnTheirButtonsAndBadge) {
                 1.0 - double(ads->BoosterCountDownTime()) / ads->BoosterTime, 1.0 / ads->BoosterTime + 1e-4)
         << "the bar may be a second behind the counter within a frame";
     EXPECT_LT(main->Img_BoosterUpTimeProgressFn->fillAmount, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, HoldingTheBoneButtonPlacesBonesUntilTheyRunOut) {
+    FossilManager* museum = GameEntry::Fossil();
+    ASSERT_NE(museum, nullptr);
+    ASSERT_FALSE(museum->AllFossilBase.empty());
+    FossilBase* booth = museum->AllFossilBase[0].Get();
+    booth->BuyUnLock(UnLockType::MONEY);
+    ASSERT_EQ(museum->CurFossilBooth.Get(), booth);
+    GameEntry::Camera()->ChangeSence();
+    Frames(1);
+    EXPECT_EQ(main->Btn_UseBone->fossil.Get(), booth) << "the button points at the museum's current booth";
+
+    const std::string id(engine::EnumName(booth->ID));
+    const int placed = FossilBase::kCurFossilBone.Get(id);
+    GameEntry::Data()->SetBone(5);
+    const glm::vec2 p = PixelsOf(main->Btn_UseBone->GetGameObject());
+    engine::Input::Get().InjectPointerDown(p);
+    Frames(61);  // a second: seven or more repeats, but only five bones
+    engine::Input::Get().InjectPointerUp(p);
+    Frames(1);
+    EXPECT_DOUBLE_EQ(GameEntry::Data()->Bone(), 0.0);
+    EXPECT_EQ(FossilBase::kCurFossilBone.Get(id), placed + 5);
+    EXPECT_EQ(main->Text_UseBone->text, "0");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "Game/Scripts/Ads/AdsManager.h"
 #include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Economy/FossilBase.h"
+#include "Game/Scripts/Economy/FossilManager.h"
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
 #include "Game/Scripts/Frame/AudioManager.h"
@@ -20,7 +22,6 @@
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/UIKeys.h"
-#include "Game/Scripts/UI/UIMainSeams.h"
 #include "Game/Scripts/World/CameraManager.h"
 #include "Game/Scripts/World/TipsManager.h"
 #include "platform/core/Log.h"
@@ -61,6 +62,13 @@ void SetGreyed(const engine::Ref<MyButton>& b, bool greyed, const char* normalSp
 std::set<std::string>& MissingPanelsLogged() {
     static std::set<std::string> logged;
     return logged;
+}
+
+// The museum's booth that takes bones now, or none (before the museum starts,
+// or once every open booth is complete).
+FossilBase* CurrentBooth() {
+    FossilManager* fossil = GameEntry::Fossil();
+    return fossil ? fossil->CurFossilBooth.Get() : nullptr;
 }
 
 }  // namespace
@@ -165,7 +173,7 @@ void UIMain::OnOpen(std::shared_ptr<engine::PanelData> data) {
         bone->AddLongPressListener([self = engine::Ref<UIMain>(this)] {
             if (UIMain* m = self.Get()) m->AddBone();
         });
-        bone->fossil = uimain_seams::CurrentBooth(GameEntry::Fossil());
+        bone->fossil = CurrentBooth();
     }
     // The quarry view to begin with.
     const bool museum = GameEntry::Camera()->IsFossil;
@@ -199,8 +207,7 @@ void UIMain::DoEvent(EventID eventID, const EventArgs& param) {
                 SetActive(Btn_DailyReward, false);
             }
             RefreshVisibility();
-            if (MyButton* bone = Btn_UseBone.Get())
-                bone->fossil = uimain_seams::CurrentBooth(GameEntry::Fossil());
+            if (MyButton* bone = Btn_UseBone.Get()) bone->fossil = CurrentBooth();
             break;
         }
         case EventID::BoosterStateRefresh:
@@ -379,9 +386,9 @@ void UIMain::OnAddReward(const EventArgs& param) {
 }
 
 void UIMain::AddBone() {
-    FossilBase* booth = uimain_seams::CurrentBooth(GameEntry::Fossil());
+    FossilBase* booth = CurrentBooth();
     if (!booth || GameEntry::Data()->Bone() <= 0) return;
-    uimain_seams::PlaceBone(*booth);
+    booth->AddBone();
 }
 
 void UIMain::ShowOrHideGuideSpeedUpBtn(bool show) {
@@ -509,6 +516,9 @@ void UIMain::UpdateBoosters() {
 }
 
 void UIMain::Update() {
+    // The museum re-picks its booth as booths open and complete.
+    if (MyButton* bone = Btn_UseBone.Get(); bone && bone->fossil.Get() != CurrentBooth())
+        bone->fossil = CurrentBooth();
     const double bones = GameEntry::Data()->Bone();
     if (bones != _lastBone) {
         _lastBone = bones;
