@@ -39,7 +39,8 @@ COLUMNS = [
     ("money", "money"), ("moneyEarned", "moneyEarned"), ("diamond", "diamond"),
     ("level", "level"), ("areasFinished", "areasFinished"), ("blocksFinished", "blocksFinished"),
     ("buildingsCompleted", "buildings"), ("roadsCompleted", "roads"), ("buildables", "buildables"),
-    ("boothsUnlocked", "booths"), ("waterwaysOpen", "waterways"), ("shipIncome", "shipIncome"),
+    ("boothsUnlocked", "booths"), ("waterwaysOpen", "waterways"), ("shipPassages", "shipPassages"),
+    ("waterwayIncome", "waterwayIncome"), ("museumIncome", "museumIncome"), ("upgradesBought", "upgrades"),
     ("transportTrucks", "trucks"), ("heapSoil", "heapSoil"), ("logErrors", "logErrors"),
 ]
 RESEARCH_PREFIX = "research:"
@@ -51,7 +52,7 @@ MILESTONES = [
     ("first level-up", lambda r: num(r, "level") >= 2),
     ("建筑11 / museum open", lambda r: num(r, "build2Completed") >= 1),
     ("first waterway open", lambda r: num(r, "waterways") >= 1),
-    ("first ship income", lambda r: num(r, "shipIncome") > 0),
+    ("first ship income", lambda r: num(r, "waterwayIncome") > 0 or num(r, "shipPassages") > 0),
     ("map complete", lambda r: num(r, "buildables") > 0
      and num(r, "buildings") + num(r, "roads") >= num(r, "buildables")),
 ]
@@ -172,6 +173,7 @@ def plot(results, out_dir):
         ("buildings.png", "Buildings completed", "buildings"),
         ("areas.png", "Areas dug out", "areasFinished"),
         ("trucks.png", "Transport trucks", "trucks"),
+        ("booths.png", "Museum booths unlocked", "booths"),
     ]
     made = []
     for name, title, key in charts:
