@@ -17,6 +17,7 @@
 #include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/UICoinFlying.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/Vehicles/Bus.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/World/CameraManager.h"
 #include "MapFixture.h"
@@ -120,6 +121,34 @@ TEST_F(OfferPanelsTest, BusOfferEndsTheOfferAndSendsTheBus) {
     EXPECT_EQ(ArgInt(EventID::SLBusStateRefresh, rec->Payloads(EventID::SLBusStateRefresh)[0], 0), 0);
     Frames(30);
     EXPECT_FALSE(IsOpen<UIADSlightseeingbus>());
+}
+
+// The bus sent by the offer makes its trip; its end hands the offer back to a
+// fresh cycle, which offers the bus again after the full cooldown.
+TEST_F(OfferPanelsTest, TheBusTripEndsWithTheOfferCycleResumed) {
+    QuietStore();
+    store.SetInt("Build2Completed", 1);
+    BootMap();
+    AdsManager* ads = GameEntry::Ads();
+    ASSERT_TRUE(session->RunUntil([&] { return ads->SLBusOffered(); }, 95.0));
+    auto* panel = Open<UIADSlightseeingbus>();
+    ASSERT_NE(panel, nullptr);
+    const int trips = Bus::s_Trips;
+    TapOn(panel->btnAd.Get());
+    EXPECT_FALSE(ads->SLBusUICountdownState) << "held while the bus is on its visit";
+    bool offeredDuringVisit = false;
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            offeredDuringVisit |= ads->SLBusOffered();
+            return Bus::s_Trips > trips;
+        },
+        600.0))
+        << "the bus never left";
+    EXPECT_FALSE(offeredDuringVisit);
+    EXPECT_TRUE(ads->SLBusUICountdownState);
+    const double left = Now();
+    ASSERT_TRUE(session->RunUntil([&] { return ads->SLBusOffered(); }, 95.0));
+    EXPECT_NEAR(Now() - left, 90.0, 1.1);
 }
 
 TEST_F(OfferPanelsTest, CoinGiftPaysEightyDigsOfMoney) {
