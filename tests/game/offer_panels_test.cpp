@@ -20,6 +20,7 @@
 #include "Game/Scripts/Vehicles/Bus.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/World/CameraManager.h"
+#include "Game/Scripts/World/WaterWay.h"
 #include "MapFixture.h"
 #include "platform/core/WallClock.h"
 
@@ -236,7 +237,7 @@ TEST_F(OfferPanelsTest, FlyingCoinPaysItsGiftOrComesBackAfterTheFullInterval) {
     EXPECT_NEAR(Now() - closedAt, interval, 1.5) << "after the full interval";
 }
 
-// The bolt's double income doubles every stroke's pay for 180 s of the wall
+// The bolt's double income doubles every stroke's pay and lock passage's income for 180 s of the wall
 // clock, and strokes pay the single amount again afterwards.
 TEST_F(OfferPanelsTest, BoltDoublesStrokePayUntilTheTimeRunsOut) {
     MarkFirstTutorialDone();
@@ -251,6 +252,11 @@ TEST_F(OfferPanelsTest, BoltDoublesStrokePayUntilTheTimeRunsOut) {
     };
     const double single = strokePay();
     ASSERT_GT(single, 0.0);
+    auto waterways = session->GetEngine().GetScene().FindObjectsOfType<WaterWay>(false);
+    ASSERT_FALSE(waterways.empty());
+    engine::Ref<WaterWay> waterway(waterways.front());
+    const double cycle = waterway->CycleIncome();
+    ASSERT_GT(cycle, 0.0);
 
     auto* panel = Open<UILightingFlying>();
     ASSERT_NE(panel, nullptr);
@@ -260,11 +266,13 @@ TEST_F(OfferPanelsTest, BoltDoublesStrokePayUntilTheTimeRunsOut) {
     Frames(30);
     EXPECT_FALSE(IsOpen<UILightingFlying>());
     EXPECT_DOUBLE_EQ(strokePay(), 2 * single);
+    EXPECT_DOUBLE_EQ(waterway->CycleIncome(), 2 * cycle) << "a lock passage pays double too";
 
     WallClock::SetForTesting(t0 + 181s);
     Frames(1);
     EXPECT_EQ(GameEntry::Ads()->DoubleMultiple, 1);
     EXPECT_DOUBLE_EQ(strokePay(), single);
+    EXPECT_DOUBLE_EQ(waterway->CycleIncome(), cycle);
 }
 
 }  // namespace
