@@ -217,7 +217,7 @@ TEST_F(BoostersTest, BoosterOfferIsUpThirtyOfEveryHundredTwentySeconds) {
     EXPECT_EQ(Flags(*rec, EventID::BoosterStateRefresh), (std::vector<int>{1, 0, 1}));
 }
 
-TEST_F(BoostersTest, BusOfferWaitsForTheSecondStageBuildingAndTheBusVisit) {
+TEST_F(BoostersTest, BusOfferWaitsForTheSecondStageBuildingAndRunsOneCycle) {
     BootMap();
     EventRecorder* rec = Listen();
     AdsManager* ads = Ads();
@@ -233,15 +233,17 @@ TEST_F(BoostersTest, BusOfferWaitsForTheSecondStageBuildingAndTheBusVisit) {
     Seconds(10.5);
     EXPECT_EQ(ads->SLBusCountDownUILife, 10);
 
-    ads->SpawnSlightseeingBus();
+    // A fresh cycle replaces the running one: the shown offer is withdrawn and
+    // the next comes after a full cooldown, once.
+    ads->StartSLbusUICountDownCD();
+    ads->StartSLbusUICountDownCD();
     EXPECT_FALSE(ads->SLBusOffered());
-    EXPECT_EQ(Flags(*rec, EventID::SLBusStateRefresh), (std::vector<int>{1, 0}));
-    ads->StartSLbusUICountDownCD();  // the visit is over (the bus calls this)
     EXPECT_TRUE(ads->SLBusUICountdownState);
     Seconds(89.5);
-    EXPECT_FALSE(ads->SLBusOffered()) << "a fresh cooldown, one cycle only";
+    EXPECT_FALSE(ads->SLBusOffered()) << "a fresh cooldown";
     Seconds(1.0);
     EXPECT_TRUE(ads->SLBusOffered());
+    EXPECT_EQ(Flags(*rec, EventID::SLBusStateRefresh), (std::vector<int>{1, 0, 1})) << "one cycle only";
 }
 
 TEST_F(BoostersTest, ReportFigures) {

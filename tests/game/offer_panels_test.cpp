@@ -17,8 +17,10 @@
 #include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/UICoinFlying.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/Vehicles/Bus.h"
 #include "Game/Scripts/Vehicles/DrillTruck.h"
 #include "Game/Scripts/World/CameraManager.h"
+#include "Game/Scripts/World/WaterWay.h"
 #include "MapFixture.h"
 #include "platform/core/WallClock.h"
 
@@ -122,6 +124,34 @@ TEST_F(OfferPanelsTest, BusOfferEndsTheOfferAndSendsTheBus) {
     EXPECT_FALSE(IsOpen<UIADSlightseeingbus>());
 }
 
+// The bus sent by the offer makes its trip; its end hands the offer back to a
+// fresh cycle, which offers the bus again after the full cooldown.
+TEST_F(OfferPanelsTest, TheBusTripEndsWithTheOfferCycleResumed) {
+    QuietStore();
+    store.SetInt("Build2Completed", 1);
+    BootMap();
+    AdsManager* ads = GameEntry::Ads();
+    ASSERT_TRUE(session->RunUntil([&] { return ads->SLBusOffered(); }, 95.0));
+    auto* panel = Open<UIADSlightseeingbus>();
+    ASSERT_NE(panel, nullptr);
+    const int trips = Bus::s_Trips;
+    TapOn(panel->btnAd.Get());
+    EXPECT_FALSE(ads->SLBusUICountdownState) << "held while the bus is on its visit";
+    bool offeredDuringVisit = false;
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            offeredDuringVisit |= ads->SLBusOffered();
+            return Bus::s_Trips > trips;
+        },
+        600.0))
+        << "the bus never left";
+    EXPECT_FALSE(offeredDuringVisit);
+    EXPECT_TRUE(ads->SLBusUICountdownState);
+    const double left = Now();
+    ASSERT_TRUE(session->RunUntil([&] { return ads->SLBusOffered(); }, 95.0));
+    EXPECT_NEAR(Now() - left, 90.0, 1.1);
+}
+
 TEST_F(OfferPanelsTest, CoinGiftPaysEightyDigsOfMoney) {
     QuietStore();
     store.SetString("DrillReward", "250");
@@ -207,7 +237,7 @@ TEST_F(OfferPanelsTest, FlyingCoinPaysItsGiftOrComesBackAfterTheFullInterval) {
     EXPECT_NEAR(Now() - closedAt, interval, 1.5) << "after the full interval";
 }
 
-// The bolt's double income doubles every stroke's pay for 180 s of the wall
+// The bolt's double income doubles every stroke's pay and lock passage's income for 180 s of the wall
 // clock, and strokes pay the single amount again afterwards.
 TEST_F(OfferPanelsTest, BoltDoublesStrokePayUntilTheTimeRunsOut) {
     MarkFirstTutorialDone();
@@ -222,6 +252,11 @@ TEST_F(OfferPanelsTest, BoltDoublesStrokePayUntilTheTimeRunsOut) {
     };
     const double single = strokePay();
     ASSERT_GT(single, 0.0);
+    auto waterways = session->GetEngine().GetScene().FindObjectsOfType<WaterWay>(false);
+    ASSERT_FALSE(waterways.empty());
+    engine::Ref<WaterWay> waterway(waterways.front());
+    const double cycle = waterway->CycleIncome();
+    ASSERT_GT(cycle, 0.0);
 
     auto* panel = Open<UILightingFlying>();
     ASSERT_NE(panel, nullptr);
@@ -231,11 +266,13 @@ TEST_F(OfferPanelsTest, BoltDoublesStrokePayUntilTheTimeRunsOut) {
     Frames(30);
     EXPECT_FALSE(IsOpen<UILightingFlying>());
     EXPECT_DOUBLE_EQ(strokePay(), 2 * single);
+    EXPECT_DOUBLE_EQ(waterway->CycleIncome(), 2 * cycle) << "a lock passage pays double too";
 
     WallClock::SetForTesting(t0 + 181s);
     Frames(1);
     EXPECT_EQ(GameEntry::Ads()->DoubleMultiple, 1);
     EXPECT_DOUBLE_EQ(strokePay(), single);
+    EXPECT_DOUBLE_EQ(waterway->CycleIncome(), cycle);
 }
 
 }  // namespace

@@ -174,10 +174,9 @@ void AdsManager::SpawnSlightseeingBus() {
     busOffered_ = false;
     SLBusUICountdownState = false;
     SendAdsState(EventID::SLBusStateRefresh, 0);
-    // Stand-in until the sightseeing bus arrives in the content: without its
-    // prefab the visit ends at once and the offer cycle begins again, so the
-    // offer still comes back. With the prefab the bus calls
-    // StartSLbusUICountDownCD itself when its visit is over.
+    // The bus's trip ends in StartSLbusUICountDownCD (the handler the ads
+    // module gives the bus). Content without the bus's prefab, or a pool that
+    // cannot make one, ends the visit at once, so the offer still comes back.
     if (!engine::Assets::Exists("SlightseeingBus")) {
         if (!warnedNoBus_)
             engine::Log::Warning("the sightseeing bus \"SlightseeingBus\" is not in this build");
@@ -194,6 +193,8 @@ void AdsManager::StartSLbusUICountDownCD() {
     SLBusUICountdownState = true;
     if (busCycle_) StopRoutine(busCycle_);
     SLBusCountDownUILife = 0;
+    // Only one cycle runs: an offer still shown by the one replaced is withdrawn.
+    if (busOffered_) SendAdsState(EventID::SLBusStateRefresh, 0);
     busOffered_ = false;
     busCycle_ = StartRoutine(BusOfferRoutine());
 }

@@ -9,15 +9,8 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
 #include "Game/Scripts/UI/UICoinFlying.h"
-#include "platform/core/Assets.h"
-
-// The sightseeing bus comes with the museum. Where it is part of the build,
-// the end of its trip resumes the bus offer's cycle; until then the ads
-// manager's stand-in resumes it at once (AdsManager::SpawnSlightseeingBus).
-#if __has_include("Game/Scripts/Vehicles/Bus.h")
 #include "Game/Scripts/Vehicles/Bus.h"
-#define QUARRY_ADS_HAVE_BUS 1
-#endif
+#include "platform/core/Assets.h"
 
 namespace {
 
@@ -58,11 +51,10 @@ public:
                 break;
             case StartStage::MapLoaded:
                 GameEntry::Ads()->Init();
-#ifdef QUARRY_ADS_HAVE_BUS
+                // The end of the sightseeing bus's trip resumes the bus offer's cycle.
                 Bus::SetTripEndHandler([] {
                     if (AdsManager* ads = GameEntry::Ads()) ads->StartSLbusUICountDownCD();
                 });
-#endif
                 break;
             default:
                 break;
