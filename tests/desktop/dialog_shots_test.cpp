@@ -10,6 +10,7 @@
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/PanelPreview.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "GameWindowFixture.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Panels.h"
 #include "platform/core/Preferences.h"
@@ -19,42 +20,7 @@ using namespace engine;
 
 namespace {
 
-class DialogShotTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        DataFolder::SetRoot(QUARRY_CONTENT_DIR);
-        store.SetInt("GuideID新手引导", 1);
-        session = std::make_unique<GameSession>(store);
-        session->Boot();
-        window = std::make_unique<DesktopWindow>();
-        DesktopOptions o;
-        o.size = {540, 960};
-        o.hidden = true;
-        std::string error;
-        if (!window->Open(o, error)) {
-            window.reset();
-            GTEST_SKIP() << "no OpenGL context: " << error;
-        }
-        auto& panels = session->GetEngine().Get<PanelService>();
-        ASSERT_TRUE(session->RunUntil([&panels] { return panels.Get<UIMain>() != nullptr; }, 60.0));
-    }
-    void TearDown() override {
-        window.reset();
-        session.reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            window->PollEvents();
-            session->Step(1.0 / 60);
-        }
-    }
-
-    MemoryPreferences store;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<DesktopWindow> window;
-};
+using DialogShotTest = GameWindowTest;
 
 int DialogShotColours(const DesktopFixture::Picture& img) {
     std::set<int> colours;
@@ -73,11 +39,7 @@ TEST_F(DialogShotTest, EveryDialogIsDrawnReadablyAtPhoneSize) {
         SCOPED_TRACE(name);
         ASSERT_EQ(PanelPreview::Open(name), "");
         Frames(60);  // past the pop-in
-        const std::string path = ::testing::TempDir() + "dialog_" + name + ".png";
-        std::string error;
-        ASSERT_TRUE(window->Screenshot(session->GetEngine(), path, error)) << error;
-        std::printf("screenshot: %s\n", path.c_str());
-        auto img = DesktopFixture::LoadPng(path);
+        auto img = Shoot(std::string("dialog_") + name + ".png");
         ASSERT_EQ(img.width, 540);
         ASSERT_EQ(img.height, 960);
         EXPECT_GE(DialogShotColours(img), 40) << "the frame is (nearly) blank";

@@ -11,6 +11,7 @@
 #include "Game/Scripts/Frame/PanelPreview.h"
 #include "Game/Scripts/UI/UIGallery.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "GameWindowFixture.h"
 #include "platform/core/Audio.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Panels.h"
@@ -124,44 +125,8 @@ TEST_F(PaintTest, TextOutlinesDrawAroundTheGlyphs) {
 }
 
 // The running game in a 540 x 960 window, as `quarry --panel` shows it.
-class PanelShotTest : public ::testing::Test {
+class PanelShotTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        DataFolder::SetRoot(QUARRY_CONTENT_DIR);
-        store.SetInt("GuideID新手引导", 1);
-        session = std::make_unique<GameSession>(store);
-        session->Boot();
-        window = std::make_unique<DesktopWindow>();
-        DesktopOptions o;
-        o.size = {540, 960};
-        o.hidden = true;
-        std::string error;
-        if (!window->Open(o, error)) {
-            window.reset();
-            GTEST_SKIP() << "no OpenGL context: " << error;
-        }
-        auto& panels = session->GetEngine().Get<PanelService>();
-        ASSERT_TRUE(session->RunUntil([&panels] { return panels.Get<UIMain>() != nullptr; }, 60.0));
-    }
-    void TearDown() override {
-        window.reset();
-        session.reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            window->PollEvents();
-            session->Step(1.0 / 60);
-        }
-    }
-    DesktopFixture::Picture Shoot(const std::string& name) {
-        std::string path = ::testing::TempDir() + name;
-        std::string error;
-        EXPECT_TRUE(window->Screenshot(session->GetEngine(), path, error)) << error;
-        std::printf("screenshot: %s\n", path.c_str());
-        return DesktopFixture::LoadPng(path);
-    }
     // Canvas (1080 x 1920, y up) to picture pixels (540 x 960, y down).
     static glm::ivec2 Pixel(glm::vec2 canvas) {
         return {static_cast<int>(canvas.x / 2), 959 - static_cast<int>(canvas.y / 2)};
@@ -185,10 +150,6 @@ protected:
         window->HandleEvent(e);
         Frames(1);
     }
-
-    MemoryPreferences store;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<DesktopWindow> window;
 };
 
 TEST_F(PanelShotTest, TheMainScreenShowsItsCounters) {

@@ -1,0 +1,62 @@
+#pragma once
+// The running game in a hidden 540 x 960 window, as `quarry --panel` shows it:
+// booted past the first tutorial over an in-memory store, stepped a frame of
+// 1/60 s at a time with the window's events polled.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "DesktopFixture.h"
+#include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/UI/UIMain.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Panels.h"
+#include "platform/core/Preferences.h"
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
+        store.SetInt("GuideID新手引导", 1);
+        session = std::make_unique<GameSession>(store);
+        session->Boot();
+        window = std::make_unique<engine::DesktopWindow>();
+        engine::DesktopOptions o;
+        o.size = {540, 960};
+        o.hidden = true;
+        std::string error;
+        if (!window->Open(o, error)) {
+            window.reset();
+            GTEST_SKIP() << "no OpenGL context: " << error;
+        }
+        auto& panels = session->GetEngine().Get<engine::PanelService>();
+        ASSERT_TRUE(session->RunUntil([&panels] { return panels.Get<UIMain>() != nullptr; }, 60.0));
+    }
+    void TearDown() override {
+        window.reset();
+        session.reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            window->PollEvents();
+            session->Step(1.0 / 60);
+        }
+    }
+    // The window's picture, written to the test folder under `name`.
+    DesktopFixture::Picture Shoot(const std::string& name) {
+        std::string path = ::testing::TempDir() + name;
+        std::string error;
+        EXPECT_TRUE(window->Screenshot(session->GetEngine(), path, error)) << error;
+        std::printf("screenshot: %s\n", path.c_str());
+        return DesktopFixture::LoadPng(path);
+    }
+
+    engine::MemoryPreferences store;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<engine::DesktopWindow> window;
+};
