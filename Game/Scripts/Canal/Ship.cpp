@@ -45,11 +45,7 @@ void Ship::OnCreate(const std::string& poolName) {
     m_MayMove = true;
     if (!initCreate) {
         initCreate = true;
-        _behavior = engine::Ref<engine::BehaviorTreeRunner>(
-            GetGameObject().GetComponent<engine::BehaviorTreeRunner>());
-        if (!_behavior)
-            _behavior = engine::Ref<engine::BehaviorTreeRunner>(
-                GetGameObject().AddComponent<engine::BehaviorTreeRunner>());
+        _behavior = BehaviorRunner();
     }
     LoadBehavior();
     t.SetLocalScale(glm::vec3(5.2f));

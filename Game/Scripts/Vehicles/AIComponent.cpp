@@ -6,6 +6,7 @@
 #include "Game/Scripts/World/PointManager.h"
 #include "Game/Scripts/World/PointNode.h"
 #include "platform/anim/ParticleEffect.h"
+#include "platform/bt/BehaviorTree.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavGraph.h"
 #include "platform/nav/NavSystem.h"
@@ -23,6 +24,12 @@ void AIComponent::Start() {
 void AIComponent::OnCreate(const std::string& poolName) {
     PoolObj::OnCreate(poolName);
     SetUpAgent();
+}
+
+engine::Ref<engine::BehaviorTreeRunner> AIComponent::BehaviorRunner() {
+    auto* runner = GetGameObject().GetComponent<engine::BehaviorTreeRunner>();
+    if (!runner) runner = GetGameObject().AddComponent<engine::BehaviorTreeRunner>();
+    return engine::Ref<engine::BehaviorTreeRunner>(runner);
 }
 
 void AIComponent::SetUpAgent() {

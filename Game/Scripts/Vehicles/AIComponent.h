@@ -29,6 +29,9 @@
 #include "platform/nav/NavAgent.h"
 
 class PointNode;
+namespace engine {
+class BehaviorTreeRunner;
+}
 
 class AIComponent : public PoolObj {
     ENGINE_COMPONENT(AIComponent)
@@ -81,6 +84,8 @@ class AIComponent : public PoolObj {
 protected:
     // The agent's own creation step (shared by OnCreate and scene start).
     void SetUpAgent();
+    // The behaviour-tree runner on this object: the prefab's, else a new one.
+    engine::Ref<engine::BehaviorTreeRunner> BehaviorRunner();
     void Unregister();
 
     engine::Ref<engine::NavAgent> _ai;

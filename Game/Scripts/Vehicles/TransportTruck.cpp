@@ -82,11 +82,7 @@ void TransportTruck::OnCreate(const std::string& poolName) {
 
     if (!initCreate) {
         initCreate = true;
-        _behavior = engine::Ref<engine::BehaviorTreeRunner>(
-            GetGameObject().GetComponent<engine::BehaviorTreeRunner>());
-        if (!_behavior)
-            _behavior = engine::Ref<engine::BehaviorTreeRunner>(
-                GetGameObject().AddComponent<engine::BehaviorTreeRunner>());
+        _behavior = BehaviorRunner();
     }
     LoadBehavior();
     RefreshSkinObj();
