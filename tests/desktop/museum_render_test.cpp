@@ -17,6 +17,7 @@
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Vehicles/Bus.h"
 #include "Game/Scripts/World/BlockManager.h"
+#include "Game/Scripts/World/CameraManager.h"
 #include "platform/core/Audio.h"
 #include "platform/core/Camera.h"
 #include "platform/core/DataFolder.h"
@@ -42,23 +43,6 @@ struct MuseumPicture {
         return n;
     }
 };
-
-// The camera on "FossilCamera" becomes the main one, as the map / museum
-// switch makes it.
-void ShowMuseumCamera() {
-    Scene& scene = Engine::Current().GetScene();
-    GameObject* museum = scene.FindAnywhere("FossilCamera");
-    ASSERT_NE(museum, nullptr);
-    if (Camera* main = Camera::Main()) {
-        main->GetGameObject().SetTag("Untagged");
-        main->SetEnabled(false);
-    }
-    museum->SetTag("MainCamera");
-    Camera* cam = museum->GetComponent<Camera>();
-    ASSERT_NE(cam, nullptr);
-    cam->SetEnabled(true);
-    cam->orthographicSize = 960.0f / 540.0f * 56.25f;
-}
 
 class MuseumRender : public ::testing::Test {
 protected:
@@ -105,7 +89,9 @@ TEST_F(MuseumRender, TheMuseumViewShowsSkeletonsVisitorsAndCoins) {
             while (GameEntry::Data()->Bone() >= 1 && !cur->IsCompleted()) cur->AddBone();
     }
     ASSERT_GT(museum->GetActiveCustomerCount(), 0);
-    ShowMuseumCamera();
+    // The map / museum switch, as the main screen's museum button makes it.
+    GameEntry::Camera()->ChangeSence();
+    ASSERT_TRUE(GameEntry::Camera()->IsFossil);
 
     const char* keep = std::getenv("QUARRY_MUSEUM_SHOT");
     const std::string path = keep ? std::string(keep) : ::testing::TempDir() + "museum.png";
