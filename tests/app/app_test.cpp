@@ -21,7 +21,7 @@ TEST(App, HelpAndBadArguments) {
 }
 
 TEST(App, HeadlessRunReportsTheLoadingLife) {
-    QuarryResult r = Quarry("--headless --fresh --save :memory: --seconds 30 --report -");
+    QuarryResult r = Quarry("--headless --fresh --save :memory: --skip-tutorial --seconds 30 --report -");
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << r.out;
@@ -37,7 +37,8 @@ TEST(App, HeadlessRunReportsTheLoadingLife) {
 
 TEST(App, SpeedScalesGameTime) {
     std::string save = TempSave("speed");
-    QuarryResult r = Quarry("--headless --fresh --save " + save + " --seconds 20 --speed 4 --report -");
+    QuarryResult r =
+        Quarry("--headless --fresh --save " + save + " --skip-tutorial --seconds 20 --speed 4 --report -");
     ASSERT_EQ(r.status, 0);
     auto report = nlohmann::json::parse(r.out);
     EXPECT_NEAR(report["gameSeconds"].get<double>(), 20.0, 0.1);

@@ -73,6 +73,22 @@ void ContentValidation::Problem(std::string line) {
     if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) lines_.push_back(std::move(line));
 }
 
+namespace {
+std::vector<std::string>& NotesOfLastRun() {
+    static std::vector<std::string> notes;
+    return notes;
+}
+}  // namespace
+
+void ContentValidation::Note(std::string line) {
+    auto& notes = NotesOfLastRun();
+    if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(std::move(line));
+}
+
+const std::vector<std::string>& ValidationNotes() {
+    return NotesOfLastRun();
+}
+
 void ContentValidation::Problems(std::vector<std::string> lines) {
     for (auto& l : lines) Problem(std::move(l));
 }
@@ -373,6 +389,7 @@ constexpr ContentCheck kChecks[] = {
     {"the museum: visitors, coins, the bus and the booths", ValidateMuseumContent},
     {"panels", ValidatePanelContent},
     {"layouts against their code", ValidateLayoutContent},
+    {"the tutorial's sequences and their targets", ValidateGuideContent},
     {"every prefab, tree and animator file", ValidateEveryFile},
 };
 
@@ -386,6 +403,7 @@ std::vector<std::string> ValidateContent() {
     // Problems are returned, not printed as log noise.
     engine::Log::SetConsole(false);
     std::vector<std::string> problems;
+    NotesOfLastRun().clear();
     {
         ContentValidation v;
         for (const ContentCheck& check : ContentChecks()) check.run(v);

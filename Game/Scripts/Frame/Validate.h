@@ -47,6 +47,10 @@ public:
         Problem(engine::Cat(args...));
     }
     void Problems(std::vector<std::string> lines);
+    // Something the content waits for that is not a fault of the content
+    // itself (a tutorial step pointing at a control the game does not have
+    // yet): listed after the problems, not counted.
+    void Note(std::string line);
     const std::vector<std::string>& Lines() const { return lines_; }
     std::vector<std::string> TakeLines() { return std::move(lines_); }
 
@@ -129,6 +133,8 @@ std::span<const ContentCheck> ContentChecks();
 
 // Runs every check on the current data folder.
 std::vector<std::string> ValidateContent();
+// The notes of the last ValidateContent run.
+const std::vector<std::string>& ValidationNotes();
 
 // ---- the checks of each feature folder ---------------------------------------------
 void ValidateTableContent(ContentValidation& v);    // Datas: tables, tuning, texts
@@ -140,4 +146,5 @@ void ValidateVehicleContent(ContentValidation& v);  // Vehicles: trees, trucks, 
 void ValidateCanalContent(ContentValidation& v);    // Canal: chamber and ship trees, ship models
 void ValidateEconomyContent(ContentValidation& v);  // Economy: layouts and their cubes, tips
 void ValidateMuseumContent(ContentValidation& v);   // Economy: the visitors, coins, bus and booths
+void ValidateGuideContent(ContentValidation& v);    // Guide: the sequences and every step's target
 void ValidateEveryFile(ContentValidation& v);       // Frame: every prefab, tree and animator file
