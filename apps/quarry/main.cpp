@@ -419,8 +419,6 @@ int main(int argc, char** argv) {
         auto problems = ValidateContent();
         for (const auto& p : problems) std::printf("%s\n", p.c_str());
         std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
-        // Notes go to standard error: the result on standard output stays as it was.
-        for (const auto& n : ValidationNotes()) std::fprintf(stderr, "note: %s\n", n.c_str());
         if (!FlushStdout()) {
             std::fprintf(stderr, "quarry: could not write the result (%s)\n", std::strerror(errno));
             return 1;

@@ -73,22 +73,6 @@ void ContentValidation::Problem(std::string line) {
     if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) lines_.push_back(std::move(line));
 }
 
-namespace {
-std::vector<std::string>& NotesOfLastRun() {
-    static std::vector<std::string> notes;
-    return notes;
-}
-}  // namespace
-
-void ContentValidation::Note(std::string line) {
-    auto& notes = NotesOfLastRun();
-    if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(std::move(line));
-}
-
-const std::vector<std::string>& ValidationNotes() {
-    return NotesOfLastRun();
-}
-
 void ContentValidation::Problems(std::vector<std::string> lines) {
     for (auto& l : lines) Problem(std::move(l));
 }
@@ -403,7 +387,6 @@ std::vector<std::string> ValidateContent() {
     // Problems are returned, not printed as log noise.
     engine::Log::SetConsole(false);
     std::vector<std::string> problems;
-    NotesOfLastRun().clear();
     {
         ContentValidation v;
         for (const ContentCheck& check : ContentChecks()) check.run(v);

@@ -47,10 +47,6 @@ public:
         Problem(engine::Cat(args...));
     }
     void Problems(std::vector<std::string> lines);
-    // Something the content waits for that is not a fault of the content
-    // itself (a tutorial step pointing at a control the game does not have
-    // yet): listed after the problems, not counted.
-    void Note(std::string line);
     const std::vector<std::string>& Lines() const { return lines_; }
     std::vector<std::string> TakeLines() { return std::move(lines_); }
 
@@ -133,8 +129,6 @@ std::span<const ContentCheck> ContentChecks();
 
 // Runs every check on the current data folder.
 std::vector<std::string> ValidateContent();
-// The notes of the last ValidateContent run.
-const std::vector<std::string>& ValidationNotes();
 
 // ---- the checks of each feature folder ---------------------------------------------
 void ValidateTableContent(ContentValidation& v);    // Datas: tables, tuning, texts

@@ -111,14 +111,19 @@ bool AutoPlayer::ClosePopups() {
         return false;
     }
     const double now = engine::Time::Unscaled();
-    if (now < m_NextPopup) return true;
-    m_NextPopup = now + 1.0;
     // The topmost pop-up: its close button, as a player would; one that offers
-    // none after a few tries is closed.
+    // none after a few tries is closed. A pop-up gets a few seconds first: some
+    // close themselves (the view-change transition).
     UIBase* top = nullptr;
     for (const auto& ref : ui->AllPopUI)
         if (ref && !ref->IsClosing()) top = ref.Get();
     if (!top) return false;
+    if (top != m_Popup.Get()) {
+        m_Popup = top;
+        m_NextPopup = now + 3.0;
+    }
+    if (now < m_NextPopup) return true;
+    m_NextPopup = now + 1.0;
     for (const char* name : {"btnClose", "Btn_Close", "BtnClose", "Maskbtn"})
         if (engine::GameObject* c = top->GetGameObject().FindInDescendants(name); Usable(c)) {
             if (++m_PopupTries <= 3) return Tap(*c);

@@ -59,6 +59,7 @@ private:
     double m_NextPlay = 0.0;         // game time
     double m_NextPopup = 0.0;        // real time
     int m_PopupTries = 0;
+    engine::Ref<engine::Component> m_Popup;  // the pop-up being waited out
 
     static inline std::optional<AutoPolicy> s_Policy;
 };

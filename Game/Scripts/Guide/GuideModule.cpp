@@ -3,6 +3,7 @@
 // may perform.
 #include <nlohmann/json.hpp>
 
+#include "Game/Scripts/Economy/FossilBase.h"
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameModule.h"
@@ -14,7 +15,10 @@
 #include "Game/Scripts/Guide/UIDialog.h"
 #include "Game/Scripts/Guide/UIFinger.h"
 #include "Game/Scripts/Guide/UIGuideMask.h"
+#include "Game/Scripts/UI/UIFossil.h"
+#include "Game/Scripts/UI/UILevelUp.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/UI/UIStudy.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "platform/core/Assets.h"
 
@@ -34,6 +38,12 @@ public:
         // Operations of scene components the sequences point at (panels and
         // rows are reached through the operations their views declare).
         GuideOperations::Add<MapManager>("ClickOpenFactory", &MapManager::ClickOpenFactory);
+        // The free versions of normal actions that only the tutorial uses.
+        GuideOperations::Add<UIMain>("Guide_BtnHire", &UIMain::Guide_BtnHire);
+        GuideOperations::Add<UIStudy>("Guide_DoStudy", &UIStudy::Guide_DoStudy);
+        GuideOperations::Add<UILevelUp>("Btn_ReceiveMultipliedRewards_Guide", &UILevelUp::Guide_Claim);
+        GuideOperations::Add<UIFossil>("OnClick_Buy_Money_Guide", &UIFossil::Guide_UnLockMoney);
+        GuideOperations::Add<FossilBase>("Guide_OpenUI", &FossilBase::Guide_OpenUI);
         GuideOperations::AddOperation(std::string(GuideOperations::kAnyPanel), "CloseUI",
                                       [](engine::Component& c) {
                                           if (auto* panel = dynamic_cast<UIBase*>(&c))

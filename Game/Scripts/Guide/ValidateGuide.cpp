@@ -29,17 +29,10 @@ struct GuideCheck {
     std::set<std::string, std::less<>> keys;  // localisation keys
     bool completes = false;
 
-    // A target, class or operation the game does not have (yet): the step
-    // would wait for ever. Panels and controls come with the features that own
-    // them, so these are notes while those are being built; kTargetsAreProblems
-    // makes them problems once every feature the sequences point at is in.
-    static constexpr bool kTargetsAreProblems = false;
+    // A target, class or operation the game does not have: the step would
+    // wait for ever.
     void Problem(const std::string& node, const std::string& what) {
-        std::string line = engine::Cat(file, ": ", node, ": ", what, " (the step would wait for ever)");
-        if (kTargetsAreProblems)
-            v.Problem(std::move(line));
-        else
-            v.Note(std::move(line));
+        v.Problem(file, ": ", node, ": ", what, " (the step would wait for ever)");
     }
 
     // The object a step names, from the content; none when nowhere.
