@@ -21,14 +21,18 @@ TEST(App, HelpAndBadArguments) {
 }
 
 TEST(App, HeadlessRunReportsTheLoadingLife) {
-    QuarryResult r = Quarry("--headless --fresh --save :memory: --skip-tutorial --seconds 30 --report -");
+    QuarryResult r = Quarry("--headless --fresh --save :memory: --seconds 30 --report -");
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << r.out;
     EXPECT_NEAR(report["gameSeconds"].get<double>(), 30.0, 0.05);
     EXPECT_GE(report["frames"].get<int>(), 1799);
     EXPECT_EQ(report["logErrors"], 0);
-    EXPECT_EQ(report["openPanels"], nlohmann::json::array({"UIMain"}));
+    // The main screen, and the tutorial's panels over it.
+    ASSERT_FALSE(report["openPanels"].empty());
+    EXPECT_EQ(report["openPanels"][0], "UIMain");
+    for (const auto& p : report["openPanels"])
+        EXPECT_TRUE(p == "UIMain" || p == "UIGuideMask" || p == "UIDialog" || p == "UIFinger") << p;
     const auto& s = report["startup"];
     EXPECT_LT(s["mapLoadedAt"].get<double>(), s["loadingClosedAt"].get<double>());
     EXPECT_NEAR(s["loadingClosedAt"].get<double>() - s["mapLoadedAt"].get<double>(), 1.0, 0.05);

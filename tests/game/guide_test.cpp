@@ -75,14 +75,13 @@ protected:
         return *runner;
     }
 
-    // The main screen's hire button and its free tutorial level-up, for games
-    // whose main screen does not have them.
-    void GiveMainScreenAHireButton() {
+    // A control of the main screen (the hire button when its layout lacks
+    // one), and the free tutorial hire, for games that do not have them.
+    void GiveMainScreenAHireButton(const char* name = "Btn_HireLevelUp") {
         UIMain* main = Panels().Get<UIMain>();
         ASSERT_NE(main, nullptr);
-        if (main->GetGameObject().FindInDescendants("Btn_HireLevelUp")) return;
-        engine::GameObject* b =
-            session->GetEngine().GetScene().CreateObject("Btn_HireLevelUp", &main->GetGameObject());
+        if (main->GetGameObject().FindInDescendants(name)) return;
+        engine::GameObject* b = session->GetEngine().GetScene().CreateObject(name, &main->GetGameObject());
         auto* rect = b->AddComponent<engine::RectTransform>();
         rect->anchorMin = rect->anchorMax = {0.8f, 0.1f};
         rect->sizeDelta = {200, 120};
@@ -205,7 +204,7 @@ TEST_F(GuideTest, AFingerStepWaitsForItsTargetThenPerformsTheOperationByName) {
     BootToMain();
     auto& runner = RunSteps({{{"task", "ShowUIFinger"},
                               {"fields",
-                               {{"targetName", "Btn_HireLevelUp"},
+                               {{"targetName", "Btn_AddedLater"},
                                 {"className", "UIMain"},
                                 {"apiName", "Guide_BtnHire"},
                                 {"maskType", "UIItem"}}}}});
@@ -214,7 +213,7 @@ TEST_F(GuideTest, AFingerStepWaitsForItsTargetThenPerformsTheOperationByName) {
     EXPECT_EQ(Panels().Get<UIFinger>(), nullptr);
     const int errors = static_cast<int>(log.CountLevel(engine::LogLevel::Error));
     const int hire = StudyManager::LevelOf(StudyID::雇佣);
-    GiveMainScreenAHireButton();
+    GiveMainScreenAHireButton("Btn_AddedLater");
     ASSERT_TRUE(Until([this] { return Panels().Get<UIFinger>() != nullptr; }, 1.0));
     EXPECT_EQ(static_cast<int>(log.CountLevel(engine::LogLevel::Error)), errors);
     UIFinger& finger = *Panels().Get<UIFinger>();
@@ -225,7 +224,7 @@ TEST_F(GuideTest, AFingerStepWaitsForItsTargetThenPerformsTheOperationByName) {
     const glm::vec2 want = Panels()
                                .Get<UIMain>()
                                ->GetGameObject()
-                               .FindInDescendants("Btn_HireLevelUp")
+                               .FindInDescendants("Btn_AddedLater")
                                ->GetComponent<engine::RectTransform>()
                                ->CanvasRect()
                                .Center();
