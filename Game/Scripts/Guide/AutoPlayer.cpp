@@ -20,24 +20,24 @@
 namespace {
 
 // A moment to read each line, and to see where the finger points (real time).
-constexpr double kReadSeconds = 0.6;
-constexpr double kFingerSeconds = 0.4;
+constexpr double kAutoPlayReadSeconds = 0.6;
+constexpr double kAutoPlayFingerSeconds = 0.4;
 // Game seconds between decisions of the play that follows the tutorial.
-constexpr double kPlaySeconds = 2.0;
+constexpr double kAutoPlayPlaySeconds = 2.0;
 
-glm::vec2 CanvasCentre(engine::GameObject& g) {
+glm::vec2 AutoPlayCanvasCentre(engine::GameObject& g) {
     auto* rect = g.GetComponent<engine::RectTransform>();
     return rect ? rect->CanvasRect().Center() : glm::vec2(0.0f);
 }
 
-bool Usable(engine::GameObject* g) {
+bool AutoPlayUsable(engine::GameObject* g) {
     if (!g || !g->ActiveInHierarchy()) return false;
     auto* b = g->GetComponent<engine::Button>();
     return b && b->IsInteractable();
 }
 
 // The main-screen control that buys one level of a main-screen research item.
-const char* UpgradeButton(const StudyData& item) {
+const char* AutoPlayUpgradeButton(const StudyData& item) {
     static const std::pair<StudyID, const char*> kButtons[] = {{StudyID::增加砖块的价格, "Btn_PriceLevelUp"},
                                                                {StudyID::雇佣, "Btn_HireLevelUp"}};
     for (const auto& [id, name] : kButtons)
@@ -70,14 +70,14 @@ void AutoPlayer::Update() {
     if (FollowTutorial()) return;
     if (ClosePopups()) return;
     if (engine::Time::Now() >= m_NextPlay) {
-        m_NextPlay = engine::Time::Now() + kPlaySeconds;
+        m_NextPlay = engine::Time::Now() + kAutoPlayPlaySeconds;
         Play();
     }
 }
 
 bool AutoPlayer::Tap(engine::GameObject& control) {
     engine::UIRoot& root = engine::UIRoot::Get();
-    engine::Input::Get().InjectTap(CanvasCentre(control) * root.ScaleFactor());
+    engine::Input::Get().InjectTap(AutoPlayCanvasCentre(control) * root.ScaleFactor());
     ++Taps;
     return true;
 }
@@ -87,14 +87,14 @@ bool AutoPlayer::FollowTutorial() {
     if (!guide) return false;
     const double now = engine::Time::Unscaled();
     if (UIFinger* finger = guide->UIFinger.Get(); finger && !finger->IsClosing()) {
-        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kFingerSeconds;
+        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kAutoPlayFingerSeconds;
         if (now < m_NextTutorialTap) return true;
         m_NextTutorialTap = 0.0;
         if (engine::Button* b = finger->btnFinger.Get()) return Tap(b->GetGameObject());
         return true;
     }
     if (UIDialog* dialog = guide->UIDialog.Get(); dialog && !dialog->IsClosing()) {
-        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kReadSeconds;
+        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kAutoPlayReadSeconds;
         if (now < m_NextTutorialTap) return true;
         m_NextTutorialTap = 0.0;
         if (engine::CanvasGroup* box = dialog->Dialog.Get()) return Tap(box->GetGameObject());
@@ -125,7 +125,7 @@ bool AutoPlayer::ClosePopups() {
     if (now < m_NextPopup) return true;
     m_NextPopup = now + 1.0;
     for (const char* name : {"btnClose", "Btn_Close", "BtnClose", "Maskbtn"})
-        if (engine::GameObject* c = top->GetGameObject().FindInDescendants(name); Usable(c)) {
+        if (engine::GameObject* c = top->GetGameObject().FindInDescendants(name); AutoPlayUsable(c)) {
             if (++m_PopupTries <= 3) return Tap(*c);
             break;
         }
@@ -173,8 +173,8 @@ const StudyData* AutoPlayer::Choose() const {
 void AutoPlayer::Buy(const StudyData& item) {
     GuideManager* guide = GameEntry::Guide();
     UIMain* main = guide ? guide->UIMain.Get() : nullptr;
-    if (const char* button = UpgradeButton(item); button && main)
-        if (engine::GameObject* b = main->GetGameObject().FindInDescendants(button); Usable(b)) {
+    if (const char* button = AutoPlayUpgradeButton(item); button && main)
+        if (engine::GameObject* b = main->GetGameObject().FindInDescendants(button); AutoPlayUsable(b)) {
             Spent += item.CurPrice();
             ++Purchases;
             Tap(*b);

@@ -5,7 +5,7 @@
 // Where a step's target may be:
 //  - "Panel/Child": below the layout of that panel (content/UI/Panel.json);
 //  - a plain name: an object of the map, or of any panel layout;
-//  - an object the game names when it makes it (kMadeAtRunTime).
+//  - an object the game names when it makes it (kGuideTargetsMadeAtRunTime).
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -20,7 +20,8 @@
 namespace {
 
 // The transport truck manager names its tutorial trucks.
-const std::set<std::string, std::less<>> kMadeAtRunTime = {"TransportTruck_1", "TransportTruck_2"};
+const std::set<std::string, std::less<>> kGuideTargetsMadeAtRunTime = {"TransportTruck_1",
+                                                                       "TransportTruck_2"};
 
 struct GuideCheck {
     ContentValidation& v;
@@ -65,7 +66,7 @@ struct GuideCheck {
             Problem(node, "names no targetName (and a tree variable starts empty)");
             return;
         }
-        const bool runTime = kMadeAtRunTime.count(name) > 0;
+        const bool runTime = kGuideTargetsMadeAtRunTime.count(name) > 0;
         engine::GameObject* target = runTime ? nullptr : Find(name);
         if (!runTime && !target) Problem(node, "no object \"" + name + "\" in the map or the panel layouts");
         if (!needsClass) return;
@@ -108,7 +109,7 @@ struct GuideCheck {
     }
 };
 
-std::set<std::string, std::less<>> LocalisationKeys() {
+std::set<std::string, std::less<>> GuideLocalisationKeys() {
     std::set<std::string, std::less<>> keys;
     auto text = engine::DataFolder::ReadText("JsonData/Localization.json");
     if (!text) return keys;
@@ -123,7 +124,7 @@ std::set<std::string, std::less<>> LocalisationKeys() {
 }  // namespace
 
 void ValidateGuideContent(ContentValidation& v) {
-    const auto keys = LocalisationKeys();
+    const auto keys = GuideLocalisationKeys();
     for (GuideID id : {GuideID::新手引导, GuideID::新手引导2, GuideID::化石馆引导, GuideID::水闸引导}) {
         const std::string name(engine::EnumName(id));
         if (!v.Tree(name, "the tutorial")) continue;
