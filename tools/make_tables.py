@@ -346,6 +346,34 @@ GIFT_TEXTS = [
 ]
 
 
+# Tutorial sequences (content/Trees/新手引导.json ...): the lines of their dialog
+# steps, and the dialog's hint. Key, Chinese, English.
+GUIDE_TEXTS = [
+    ("点击继续", "点击继续", "Tap to continue"),
+    ("Guide1_Welcome", "欢迎来到采石场！钻头车会自动挖掘土块，每挖一次都能赚钱。",
+     "Welcome to the quarry! The drill truck digs the soil by itself, and every dig earns money."),
+    ("Guide1_Heap", "挖出的土块堆在土块堆里。我们需要一辆运输车把它们运到工地。",
+     "The soil piles up on the heap. We need a transport truck to carry it to the building site."),
+    ("Guide1_Truck", "第一辆运输车来了！机械臂会把土块装上车。",
+     "Here comes the first transport truck! The arm loads the soil onto it."),
+    ("Guide1_Build", "运输车把土块运到工地，一块一块盖起房子。",
+     "The truck takes the soil to the site and builds the house cube by cube."),
+    ("Guide1_Hire", "一辆车太少了！点击雇佣，免费再来一辆运输车。",
+     "One truck is not enough! Tap Hire to get another transport truck for free."),
+    ("Guide1_Done", "干得好！继续挖掘和建造吧。", "Well done! Keep digging and building."),
+    ("Guide2_Study", "研究能让一切变得更好。打开研究看看吧。", "Research makes everything better. Open Research."),
+    ("Guide2_Price", "先提高砖块的价格：每次挖掘都能赚得更多。", "First raise the brick price: every dig earns more."),
+    ("Guide2_LevelUp", "你可以升级了！点击等级领取奖励。", "You can level up! Tap your level to claim the reward."),
+    ("Guide3_Museum", "化石馆开放了！点击这里前往化石馆。", "The fossil museum is open! Tap here to visit it."),
+    ("Guide3_Booth", "解锁第一个展台来吸引游客。", "Unlock the first booth to attract visitors."),
+    ("Guide3_Done", "游客会在展台旁留下金币，点击就能收取。", "Visitors leave coins by the booths: tap them to collect."),
+    ("Guide4_Lock", "第一条水道的区域都挖空了！打开工厂的水阀放水吧。",
+     "The first waterway's areas are dug out! Open the factory's valve to let the water in."),
+    ("Guide4_Ships", "水道开通了！船只通过水闸会带来收益，点击水道就能收取。",
+     "The waterway is open! Ships passing the locks bring income: tap the waterway to collect it."),
+]
+
+
 def localization():
     rows = []
     seen = set()
@@ -362,6 +390,8 @@ def localization():
         add(zh, zh, en)
     for zh, en in GIFT_TEXTS:
         add(zh, zh, en)
+    for key, zh, en in GUIDE_TEXTS:
+        add(key, zh, en)
     for (sid, en, dzh, den, *_rest) in STUDIES:
         if sid not in seen:
             add(sid, sid, en)

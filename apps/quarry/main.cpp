@@ -19,6 +19,7 @@
 #include "Game/Scripts/Frame/PanelPreview.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "Game/Scripts/Frame/Validate.h"
+#include "Game/Scripts/Guide/AutoPlayer.h"
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Input.h"
@@ -54,6 +55,11 @@ Starts the game in a window when a display is available, otherwise headless.
   --fresh            start from an empty save (the replaced one is kept beside
                      it as FILE.backup-DATE-TIME; the newest three are kept)
   --skip-tutorial    treat the tutorials as complete (as if they were switched off)
+  --autoplay[=P]     a built-in player follows the tutorial and plays on, with
+                     the policy P: planner (the default: the upgrade with the
+                     best return per money), greedy (the cheapest upgrade) or
+                     idle (buys nothing). Headless and screenshot runs with
+                     the tutorial on play this way unless told otherwise
   --report FILE|-    at exit, write a JSON description of the game ("-": stdout)
   --trace FILE       in a --headless run, append the report as one JSON line
                      to FILE every --trace-every S seconds of game time
@@ -103,6 +109,7 @@ struct Options {
     std::string save;
     bool fresh = false;
     bool skipTutorial = false;
+    std::optional<AutoPolicy> autoplay;
     std::optional<std::string> report;
     std::string trace;
     double traceEvery = 60.0;
@@ -154,7 +161,12 @@ std::string Parse(int argc, char** argv, Options& o) {
             o.fresh = true;
         else if (a == "--skip-tutorial")
             o.skipTutorial = true;
-        else if (a == "--validate")
+        else if (a == "--autoplay")
+            o.autoplay = AutoPolicy::planner;
+        else if (a.rfind("--autoplay=", 0) == 0) {
+            o.autoplay = AutoPlayer::Parse(std::string_view(a).substr(11));
+            if (!o.autoplay) return a + ": the policy is idle, greedy or planner";
+        } else if (a == "--validate")
             o.validate = true;
         else if (a == "--verbose")
             o.verbose = true;
@@ -449,6 +461,15 @@ int main(int argc, char** argv) {
     }
     // A preview shows the panel alone: the tutorial would cover it.
     GuideManager::ForceGuidesOff(o.skipTutorial || preview);
+    // A game nobody watches (headless, or a screenshot run) with the tutorial
+    // on has someone to follow it: without a player its first dialog would
+    // pause the world for good.
+    std::optional<AutoPolicy> player = o.autoplay;
+    if (!player && (!window || !o.screenshot.empty()) && !o.skipTutorial && !preview)
+        player = AutoPolicy::planner;
+    AutoPlayer::Configure(preview ? std::nullopt : player);
+    // The tutorial restores the run's speed after a dialog, not speed 1.
+    GuideManager::NormalTimeScale = o.speed > 0 ? o.speed : 1.0;
 
     GameSession session(*store);
     // Every error of the run counts, those met opening the save included.

@@ -28,7 +28,11 @@ TEST(App, HeadlessRunReportsTheLoadingLife) {
     EXPECT_NEAR(report["gameSeconds"].get<double>(), 30.0, 0.05);
     EXPECT_GE(report["frames"].get<int>(), 1799);
     EXPECT_EQ(report["logErrors"], 0);
-    EXPECT_EQ(report["openPanels"], nlohmann::json::array({"UIMain"}));
+    // The main screen, and the tutorial's panels over it.
+    ASSERT_FALSE(report["openPanels"].empty());
+    EXPECT_EQ(report["openPanels"][0], "UIMain");
+    for (const auto& p : report["openPanels"])
+        EXPECT_TRUE(p == "UIMain" || p == "UIGuideMask" || p == "UIDialog" || p == "UIFinger") << p;
     const auto& s = report["startup"];
     EXPECT_LT(s["mapLoadedAt"].get<double>(), s["loadingClosedAt"].get<double>());
     EXPECT_NEAR(s["loadingClosedAt"].get<double>() - s["mapLoadedAt"].get<double>(), 1.0, 0.05);
@@ -37,7 +41,8 @@ TEST(App, HeadlessRunReportsTheLoadingLife) {
 
 TEST(App, SpeedScalesGameTime) {
     std::string save = TempSave("speed");
-    QuarryResult r = Quarry("--headless --fresh --save " + save + " --seconds 20 --speed 4 --report -");
+    QuarryResult r =
+        Quarry("--headless --fresh --save " + save + " --skip-tutorial --seconds 20 --speed 4 --report -");
     ASSERT_EQ(r.status, 0);
     auto report = nlohmann::json::parse(r.out);
     EXPECT_NEAR(report["gameSeconds"].get<double>(), 20.0, 0.1);

@@ -11,6 +11,7 @@
 
 #include "DesktopFixture.h"
 #include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/UIMain.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Panels.h"
@@ -23,6 +24,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
         store.SetInt("GuideID新手引导", 1);
+        GuideManager::HoldSequences(true);  // as `quarry --panel`: no tutorial over the panels
         session = std::make_unique<GameSession>(store);
         session->Boot();
         window = std::make_unique<engine::DesktopWindow>();
@@ -40,6 +42,7 @@ protected:
     void TearDown() override {
         window.reset();
         session.reset();
+        GuideManager::HoldSequences(false);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

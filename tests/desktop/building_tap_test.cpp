@@ -7,6 +7,7 @@
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIRewardPanel.h"
 #include "Game/Scripts/World/MapManager.h"
@@ -25,6 +26,15 @@ TEST(BuildingTap, PressAndReleaseOnABuildingWithItsRewardReadyOpensTheDialog) {
     engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
     engine::RecordingAudio audio;
     engine::SetAudio(&audio);
+    // No tutorial mask over the building; the audio hook is taken back however
+    // the test ends.
+    GuideManager::HoldSequences(true);
+    struct Restore {
+        ~Restore() {
+            engine::SetAudio(nullptr);
+            GuideManager::HoldSequences(false);
+        }
+    } restore;
     engine::MemoryPreferences store;
     store.SetInt("GuideID新手引导", 1);
     GameSession session(store);

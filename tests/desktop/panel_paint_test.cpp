@@ -9,6 +9,7 @@
 #include "Game/Scripts/Frame/AtlasManager.h"
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/PanelPreview.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/UI/UIGallery.h"
 #include "Game/Scripts/UI/UIMain.h"
 #include "GameWindowFixture.h"

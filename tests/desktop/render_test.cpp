@@ -6,6 +6,7 @@
 
 #include "DesktopFixture.h"
 #include "Game/Scripts/Frame/GameSession.h"
+#include "Game/Scripts/Guide/AutoPlayer.h"
 #include "platform/anim/MeshRenderer.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Audio.h"
@@ -171,6 +172,12 @@ TEST_F(RenderTest, TheMapAfterAMinuteOfPlayIsDrawn) {
     engine.reset();
     DataFolder::SetRoot(QUARRY_CONTENT_DIR);
     MemoryPreferences store;
+    // A fresh game's first minute is the tutorial's: the built-in player
+    // follows it, as in a `quarry --screenshot` run.
+    AutoPlayer::Configure(AutoPolicy::planner);
+    struct NoPlayerAfter {
+        ~NoPlayerAfter() { AutoPlayer::Configure(std::nullopt); }
+    } noPlayerAfter;
     GameSession session(store);
     session.Boot();
     std::string path = ::testing::TempDir() + "map.png";

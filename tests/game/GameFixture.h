@@ -6,6 +6,7 @@
 
 #include "Game/Scripts/Frame/GameSession.h"
 #include "Game/Scripts/Frame/StoreCodec.h"
+#include "Game/Scripts/Guide/GuideManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Audio.h"
 #include "platform/core/DataFolder.h"
@@ -19,8 +20,11 @@ protected:
         engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
         engine::SetAudio(&audio);
         engine::Assets::SetAsyncFrames(2);
+        // The tutorial's sequences stay still unless a test lets them run.
+        GuideManager::HoldSequences(true);
     }
     void TearDown() override {
+        GuideManager::HoldSequences(false);
         session.reset();
         engine::SetAudio(nullptr);
         engine::Assets::SetAsyncFrames(2);

@@ -373,6 +373,7 @@ constexpr ContentCheck kChecks[] = {
     {"the museum: visitors, coins, the bus and the booths", ValidateMuseumContent},
     {"panels", ValidatePanelContent},
     {"layouts against their code", ValidateLayoutContent},
+    {"the tutorial's sequences and their targets", ValidateGuideContent},
     {"every prefab, tree and animator file", ValidateEveryFile},
 };
 

@@ -140,4 +140,5 @@ void ValidateVehicleContent(ContentValidation& v);  // Vehicles: trees, trucks, 
 void ValidateCanalContent(ContentValidation& v);    // Canal: chamber and ship trees, ship models
 void ValidateEconomyContent(ContentValidation& v);  // Economy: layouts and their cubes, tips
 void ValidateMuseumContent(ContentValidation& v);   // Economy: the visitors, coins, bus and booths
+void ValidateGuideContent(ContentValidation& v);    // Guide: the sequences and every step's target
 void ValidateEveryFile(ContentValidation& v);       // Frame: every prefab, tree and animator file

@@ -13,6 +13,7 @@
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIFossil.h"
+#include "Game/Scripts/World/Area.h"
 #include "Game/Scripts/World/BlockManager.h"
 #include "Game/Scripts/World/Factory.h"
 #include "Game/Scripts/World/PointManager.h"
@@ -286,6 +287,21 @@ RoughBase* MapManager::GetNotCompleteBuilding() {
     // Expected once the map is complete (the trucks ask on their way out).
     engine::Log::Warning("找不到未完成的建筑");
     return nullptr;
+}
+
+void MapManager::RefreshArea4IsFinished() {
+    if (Area4IsFinished) return;
+    BlockManager* blocks = GameEntry::Block();
+    if (!blocks) return;
+    // The first waterway's areas are the first four; its fourth is the last dug.
+    Area* fourth = nullptr;
+    for (const auto& ref : blocks->Areas)
+        if (Area* a = ref.Get(); a && a->WaterWayGroup == 0 && (!fourth || a->AreaNo > fourth->AreaNo))
+            fourth = a;
+    if (fourth && fourth->AreaState == AREASTATE::完工) {
+        Area4IsFinished = true;
+        engine::Log::Info(engine::Cat("区域", fourth->AreaNo, "已挖完: 水闸引导可以开始"));
+    }
 }
 
 bool MapManager::FactoryUnLock() const {

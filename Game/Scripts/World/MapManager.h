@@ -48,7 +48,12 @@ class MapManager : public SceneComponent_Ex {
     float detectionRadius = 20.0f;
     int coinLayer = engine::LayerBit(18);
     std::vector<engine::Ref<FossilCoin>> nearbyCoins;
+    // The fourth area of the first waterway is dug out (the waterway tutorial
+    // may start). Set by RefreshArea4IsFinished from the areas' state, which
+    // comes from the store, so a restarted game finds it again; once set it
+    // stays set.
     bool Area4IsFinished = false;
+    void RefreshArea4IsFinished();
 
     void Reflect(engine::Fields& f) override {
         f("FactoryObj", FactoryObj)("detectionRadius", detectionRadius)("coinLayer", coinLayer);

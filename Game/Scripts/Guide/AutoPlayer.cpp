@@ -1,0 +1,208 @@
+#include "Game/Scripts/Guide/AutoPlayer.h"
+
+#include <limits>
+
+#include "Game/Scripts/Datas/Enums/StudyID.h"
+#include "Game/Scripts/Economy/StudyManager.h"
+#include "Game/Scripts/Economy/TaskManager.h"
+#include "Game/Scripts/Frame/DataManager.h"
+#include "Game/Scripts/Frame/GameEntry.h"
+#include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/Guide/GuideManager.h"
+#include "Game/Scripts/Guide/UIDialog.h"
+#include "Game/Scripts/Guide/UIFinger.h"
+#include "Game/Scripts/UI/UIMain.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/UI.h"
+
+namespace {
+
+// A moment to read each line, and to see where the finger points (real time).
+constexpr double kAutoPlayReadSeconds = 0.6;
+constexpr double kAutoPlayFingerSeconds = 0.4;
+// Game seconds between decisions of the play that follows the tutorial.
+constexpr double kAutoPlayPlaySeconds = 2.0;
+
+glm::vec2 AutoPlayCanvasCentre(engine::GameObject& g) {
+    auto* rect = g.GetComponent<engine::RectTransform>();
+    return rect ? rect->CanvasRect().Center() : glm::vec2(0.0f);
+}
+
+bool AutoPlayUsable(engine::GameObject* g) {
+    if (!g || !g->ActiveInHierarchy()) return false;
+    auto* b = g->GetComponent<engine::Button>();
+    return b && b->IsInteractable();
+}
+
+// The main-screen control that buys one level of a main-screen research item.
+const char* AutoPlayUpgradeButton(const StudyData& item) {
+    static const std::pair<StudyID, const char*> kButtons[] = {{StudyID::增加砖块的价格, "Btn_PriceLevelUp"},
+                                                               {StudyID::雇佣, "Btn_HireLevelUp"}};
+    for (const auto& [id, name] : kButtons)
+        if (item.ID == std::string(engine::EnumName(id))) return name;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<AutoPolicy> AutoPlayer::Parse(std::string_view name) {
+    for (AutoPolicy p : {AutoPolicy::idle, AutoPolicy::greedy, AutoPolicy::planner})
+        if (engine::EnumName(p) == name) return p;
+    return std::nullopt;
+}
+
+void AutoPlayer::StartIfConfigured() {
+    if (!s_Policy) return;
+    GuideManager* guide = GameEntry::Guide();
+    if (!guide) return;
+    engine::GameObject& g = guide->GetGameObject();
+    AutoPlayer* player = g.GetComponent<AutoPlayer>();
+    if (!player) player = g.AddComponent<AutoPlayer>();
+    player->Policy = *s_Policy;
+    engine::Log::Info(engine::Cat("autoplay: the built-in player plays (", engine::EnumName(*s_Policy), ")"));
+}
+
+void AutoPlayer::Update() {
+    // One gesture at a time: the last tap is still being delivered.
+    if (!engine::Input::Get().Idle()) return;
+    if (FollowTutorial()) return;
+    if (ClosePopups()) return;
+    if (engine::Time::Now() >= m_NextPlay) {
+        m_NextPlay = engine::Time::Now() + kAutoPlayPlaySeconds;
+        Play();
+    }
+}
+
+bool AutoPlayer::Tap(engine::GameObject& control) {
+    engine::UIRoot& root = engine::UIRoot::Get();
+    engine::Input::Get().InjectTap(AutoPlayCanvasCentre(control) * root.ScaleFactor());
+    ++Taps;
+    return true;
+}
+
+bool AutoPlayer::FollowTutorial() {
+    GuideManager* guide = GameEntry::Guide();
+    if (!guide) return false;
+    const double now = engine::Time::Unscaled();
+    if (UIFinger* finger = guide->UIFinger.Get(); finger && !finger->IsClosing()) {
+        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kAutoPlayFingerSeconds;
+        if (now < m_NextTutorialTap) return true;
+        m_NextTutorialTap = 0.0;
+        if (engine::Button* b = finger->btnFinger.Get()) return Tap(b->GetGameObject());
+        return true;
+    }
+    if (UIDialog* dialog = guide->UIDialog.Get(); dialog && !dialog->IsClosing()) {
+        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kAutoPlayReadSeconds;
+        if (now < m_NextTutorialTap) return true;
+        m_NextTutorialTap = 0.0;
+        if (engine::CanvasGroup* box = dialog->Dialog.Get()) return Tap(box->GetGameObject());
+        return Tap(dialog->GetGameObject());
+    }
+    m_NextTutorialTap = 0.0;
+    return false;
+}
+
+bool AutoPlayer::ClosePopups() {
+    UIManager* ui = GameEntry::UI();
+    if (!ui || ui->GetAllTopUICount() == 0) {
+        m_PopupTries = 0;
+        return false;
+    }
+    const double now = engine::Time::Unscaled();
+    // The topmost pop-up: its close button, as a player would; one that offers
+    // none after a few tries is closed. A pop-up gets a few seconds first: some
+    // close themselves (the view-change transition).
+    UIBase* top = nullptr;
+    for (const auto& ref : ui->AllPopUI)
+        if (ref && !ref->IsClosing()) top = ref.Get();
+    if (!top) return false;
+    if (top != m_Popup.Get()) {
+        m_Popup = top;
+        m_NextPopup = now + 3.0;
+    }
+    if (now < m_NextPopup) return true;
+    m_NextPopup = now + 1.0;
+    for (const char* name : {"btnClose", "Btn_Close", "BtnClose", "Maskbtn"})
+        if (engine::GameObject* c = top->GetGameObject().FindInDescendants(name); AutoPlayUsable(c)) {
+            if (++m_PopupTries <= 3) return Tap(*c);
+            break;
+        }
+    engine::Log::Info(engine::Cat("autoplay: closed ", top->TypeName()));
+    ui->CloseUI(top);
+    m_PopupTries = 0;
+    return true;
+}
+
+const StudyData* AutoPlayer::Choose() const {
+    if (Policy == AutoPolicy::idle) return nullptr;
+    DataManager* data = GameEntry::Data();
+    StudyManager* study = GameEntry::Study();
+    if (!data || !study) return nullptr;
+    const double money = data->Money();
+    const double diamonds = data->Diamond();
+    const bool waterOpen = study->GetWaterWayIsOpen() >= 0;
+    const StudyData* best = nullptr;
+    double bestScore = -std::numeric_limits<double>::infinity();
+    for (const StudyData* s : study->CurStudyDatas) {
+        if (!s || s->IsMaxLevel() || s->IsMuseum()) continue;
+        // Research-panel money items stay locked until a waterway opens, except the price.
+        if (!s->IsHome() && !s->IsEpic && !waterOpen &&
+            s->ID != std::string(engine::EnumName(StudyID::增加砖块的价格)))
+            continue;
+        const double price = s->CurPrice();
+        if (!(price > 0.0) || price > (s->IsEpic ? diamonds : money)) continue;
+        double score = 0.0;
+        if (Policy == AutoPolicy::greedy) {
+            score = -price;
+        } else {
+            const double now = s->CurBuff();
+            const double gain = std::abs(s->BuffValue) / (std::abs(now) > 1e-9 ? std::abs(now) : 1.0);
+            // Diamonds are scarcer than money: weigh their price up.
+            score = gain / (s->IsEpic ? price * 1000.0 : price);
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = s;
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::Buy(const StudyData& item) {
+    GuideManager* guide = GameEntry::Guide();
+    UIMain* main = guide ? guide->UIMain.Get() : nullptr;
+    if (const char* button = AutoPlayUpgradeButton(item); button && main)
+        if (engine::GameObject* b = main->GetGameObject().FindInDescendants(button); AutoPlayUsable(b)) {
+            Spent += item.CurPrice();
+            ++Purchases;
+            Tap(*b);
+            return;
+        }
+    DataManager* data = GameEntry::Data();
+    const double price = item.CurPrice();
+    if (item.IsEpic)
+        data->UseDiamond(price);
+    else
+        data->UseMoney(price);
+    item.DoLevelUp();
+    Spent += item.IsEpic ? 0.0 : price;
+    ++Purchases;
+}
+
+void AutoPlayer::Play() {
+    GuideManager* guide = GameEntry::Guide();
+    // While a sequence runs, the tutorial decides what happens.
+    if (guide && guide->IsInGuide && !guide->IsGuideClear(GuideID::新手引导)) return;
+    if (DataManager* data = GameEntry::Data(); data && data->UserLevelCanLevelup()) {
+        data->UserLevelUp();
+        ++LevelUps;
+    }
+    if (TaskManager* tasks = GameEntry::Task(); tasks && guide && guide->IsGuideClear(GuideID::新手引导)) {
+        for (const TaskData* t : tasks->GetStateShowTaskDatas())
+            if (t && tasks->ClaimTask(*t)) ++Claims;
+        if (tasks->CanClaimStateReward() && tasks->ClaimStateReward()) ++Claims;
+    }
+    if (const StudyData* item = Choose()) Buy(*item);
+}
