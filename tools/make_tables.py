@@ -278,6 +278,7 @@ UI_TEXTS = [
     ("音乐", "Music"),
     ("音效", "Sound"),
     ("震动", "Vibration"),
+    ("使用统计", "Usage statistics"),
     ("升级", "Upgrade"),
     ("恭喜升级", "Level Up!"),
     ("离线收益", "Offline Earnings"),

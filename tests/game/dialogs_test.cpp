@@ -10,6 +10,7 @@
 
 #include "EventRecorder.h"
 #include "Game/Scripts/Ads/SDKManager.h"
+#include "Game/Scripts/Ads/VellSDK.h"
 #include "Game/Scripts/Datas/Enums/StudyID.h"
 #include "Game/Scripts/Economy/BuildingBase.h"
 #include "Game/Scripts/Economy/BuildingManager.h"
@@ -619,6 +620,11 @@ TEST_F(DialogsTest, TheSwitchesShowTheirStateWhenThePanelOpens) {
     TapOn(panel->Btn_VibrationOFF.Get());
     EXPECT_TRUE(Util::kVibrate.Get());
     EXPECT_TRUE(panel->Btn_VibrationON->GetGameObject().ActiveSelf());
+    // The usage log is on by default and switched off from here.
+    ASSERT_TRUE(panel->Btn_AnalyticsON->GetGameObject().ActiveSelf());
+    TapOn(panel->Btn_AnalyticsON.Get());
+    EXPECT_FALSE(VellSDK::kAnalyticsOn.Get());
+    EXPECT_TRUE(panel->Btn_AnalyticsOFF->GetGameObject().ActiveSelf());
 }
 
 // ---------------------------------------------------------------- view change

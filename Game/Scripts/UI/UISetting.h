@@ -17,14 +17,16 @@ class UISetting final : public DialogBase {
     void OnClickMusic();
     void OnClickSound();
     void OnClickVibration();
+    // The local usage log beside the save (on by default).
+    void OnClickAnalytics();
     // Closes at once (no animation); fewer than ten music taps reset the counter.
     void OnClickCloseSetting();
 
-    bool MusicState = false, SoundState = false, VibrateState = false;
+    bool MusicState = false, SoundState = false, VibrateState = false, AnalyticsState = false;
 
     engine::Ref<engine::GameObject> Bg;
     engine::Ref<engine::Button> btnClose, Btn_MusicON, Btn_MusicOFF, Btn_SoundON, Btn_SoundOFF,
-        Btn_VibrationON, Btn_VibrationOFF;
+        Btn_VibrationON, Btn_VibrationOFF, Btn_AnalyticsON, Btn_AnalyticsOFF;
 
 protected:
     engine::GameObject* Background() const override { return Bg.Get(); }
