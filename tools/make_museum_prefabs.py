@@ -13,9 +13,10 @@ Everything is built from primitives, feet (or wheels) on local y 0 and the front
 for the museum camera (about five pixels per world unit on a portrait phone): a visitor stands
 about 8 units tall, a coin model is 0.8 across and shows at the coin's scale 5.
 """
-import json
 import os
 import sys
+
+from generated import write_or_check
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "content", "Prefabs"))
@@ -226,23 +227,7 @@ FILES = {
 
 
 def main():
-    check = "--check" in sys.argv
-    bad = 0
-    for name, doc in FILES.items():
-        text_ = json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
-        path = os.path.join(OUT, name)
-        if check:
-            try:
-                same = open(path, encoding="utf-8").read() == text_
-            except OSError:
-                same = False
-            if not same:
-                print(f"{path} differs from the generator")
-                bad += 1
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text_)
-    return 1 if bad else 0
+    return write_or_check(FILES, OUT)
 
 
 if __name__ == "__main__":

@@ -16,9 +16,10 @@ The hull is modelled lying on its side, z up and bow along +y, as ship meshes co
 the game stands it up by giving the fourth child local Euler angles (-90, 180, 0), which turns
 model (x, y, z) into ship (-x, z, y). The ship's colliders lie on layer 14.
 """
-import json
 import os
 import sys
+
+from generated import write_or_check
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "content", "Prefabs"))
@@ -140,25 +141,10 @@ FILES = {f"TheShip{m}.json": ship(m) for m in range(1, 19)}
 
 
 def main():
-    check = "--check" in sys.argv
-    bad = 0
-    for name, doc in FILES.items():
-        text = json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
-        path = os.path.join(OUT, name)
-        if check:
-            try:
-                same = open(path, encoding="utf-8").read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"{path} differs from the generator")
-                bad += 1
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if not check:
+    code = write_or_check(FILES, OUT)
+    if "--check" not in sys.argv:
         print(f"wrote {len(FILES)} files")
-    return 1 if bad else 0
+    return code
 
 
 if __name__ == "__main__":

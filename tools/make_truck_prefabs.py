@@ -14,9 +14,10 @@ controller names (content/Animators): "Body" for the drive bob, "Drill" for the 
 "Boom" and "Boom/Claw" for the arm.
 """
 import math
-import json
 import os
 import sys
+
+from generated import write_or_check
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "content", "Prefabs"))
@@ -375,23 +376,7 @@ FILES = {
 
 
 def main():
-    check = "--check" in sys.argv
-    bad = 0
-    for name, doc in FILES.items():
-        text = json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
-        path = os.path.join(OUT, name)
-        if check:
-            try:
-                same = open(path, encoding="utf-8").read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"{path} differs from the generator")
-                bad += 1
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    return 1 if bad else 0
+    return write_or_check(FILES, OUT)
 
 
 if __name__ == "__main__":
