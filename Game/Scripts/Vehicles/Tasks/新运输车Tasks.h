@@ -23,47 +23,23 @@
 #include <memory>
 #include <string>
 
+#include "Game/Scripts/Frame/RunScopedTask.h"
 #include "Game/Scripts/Vehicles/SharedVariables.h"
 #include "platform/bt/Task.h"
 
 // The shared part of every task of the set.
 template <typename Base>
-class 新运输车TaskBase : public Base {
+class 新运输车TaskBase : public RunScopedTask<Base> {
 public:
     SharedTransportTruck Car;
-    bool IsComplete = false;
 
     void Reflect(engine::TaskFields& f) override { f("Car", Car); }
-    void OnStart() override {
-        ++m_Run;
-        IsComplete = false;
-    }
-    void OnEnd() override { ++m_Run; }
 
 protected:
     TransportTruck* Truck() const { return Car.Get(); }
-    // Wraps `fn` so that it runs only while the current run lasts.
-    std::function<void()> ForThisRun(std::function<void()> fn) {
-        std::weak_ptr<int> alive = m_Alive;
-        const unsigned run = m_Run;
-        return [this, alive, run, fn = std::move(fn)] {
-            if (alive.expired() || m_Run != run) return;
-            if (fn) fn();
-        };
-    }
-    std::function<void()> Completer() {
-        return ForThisRun([this] { IsComplete = true; });
-    }
-    engine::TaskStatus RunningUntilComplete() const {
-        return IsComplete ? engine::TaskStatus::Success : engine::TaskStatus::Running;
-    }
     engine::TaskStatus CheckResult() const {
-        return IsComplete ? engine::TaskStatus::Success : engine::TaskStatus::Failure;
+        return this->IsComplete ? engine::TaskStatus::Success : engine::TaskStatus::Failure;
     }
-
-private:
-    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
-    unsigned m_Run = 0;
 };
 
 using 新运输车Action = 新运输车TaskBase<engine::ActionTask>;
