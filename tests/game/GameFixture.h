@@ -10,6 +10,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Audio.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Panels.h"
 #include "platform/core/WallClock.h"
@@ -20,6 +21,9 @@ protected:
         engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
         engine::SetAudio(&audio);
         engine::Assets::SetAsyncFrames(2);
+        // Every test starts on the phone screen the game assumes, whatever
+        // size the test before it chose.
+        engine::Screen::SetSize({1080, 1920});
         // The tutorial's sequences stay still unless a test lets them run.
         GuideManager::HoldSequences(true);
     }
