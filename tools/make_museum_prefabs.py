@@ -107,7 +107,7 @@ def head_tips(y, scale):
         rect([200, 60])], position=None, children=[
         ui("Bar", [rect([160, 26]), image([0.1, 0.1, 0.1, 0.7])], active=False, children=[
             ui("Fill", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-6, -6]},
-                        image([1.0, 0.8, 0.2, 1], fillMethod="Horizontal", fillAmount=0)])]),
+                        image([1.0, 0.8, 0.2, 1], filled=True, fillMethod="Horizontal", fillAmount=0)])]),
         ui("Pay", [rect([200, 60]), {"type": "CanvasGroup", "alpha": 1, "interactable": False,
                                      "blocksRaycasts": False}], active=False, children=[
             ui("Text", [rect([200, 60]), text("", 40, [1, 0.85, 0.2, 1])], position=[0, -15, 0])])]) | {
@@ -208,7 +208,7 @@ def booth_tips():
             ui("Bar", [rect([280, 50], pos=[0, 30]), image([0.12, 0.1, 0.08, 0.85], "UIAtlas/progress_bg")],
                children=[
                 ui("Fill", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-10, -10]},
-                            image([0.96, 0.93, 0.82, 1], fillMethod="Horizontal", fillAmount=0)]),
+                            image([0.96, 0.93, 0.82, 1], filled=True, fillMethod="Horizontal", fillAmount=0)]),
                 ui("Bone", [rect([56, 56], pos=[-150, 0]), image(None, "UIAtlas/icon_bone", preserveAspect=True)]),
                 ui("Text", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                             text("0/0", 38, [1, 1, 1, 1])])]),

@@ -375,6 +375,30 @@ GUIDE_TEXTS = [
 ]
 
 
+# Labels of the main screen's buttons and captions (UIMain's LocalizationText keys).
+# Keys another block already gives are left to it.
+MAIN_SCREEN_TEXTS = [
+    ("免费金币", "Free Cash"),
+    ("双倍收益", "Double Income"),
+    ("升级", "Upgrade"),
+    ("设置", "Settings"),
+    ("商店", "Shop"),
+    ("礼包", "Gifts"),
+    ("评价", "Rate"),
+    ("加速", "Boost"),
+    ("观光车", "Bus"),
+    ("任务", "Tasks"),
+    ("研究", "Research"),
+    ("博物馆", "Museum"),
+    ("矿场", "Quarry"),
+    ("按住加速", "Hold: faster"),
+    ("价格", "Price"),
+    ("速度", "Speed"),
+    ("雇佣", "Hire"),
+    ("按住放骨头", "Hold: place bones"),
+]
+
+
 def localization():
     rows = []
     seen = set()
@@ -397,6 +421,9 @@ def localization():
         if sid not in seen:
             add(sid, sid, en)
         add(dzh, dzh, den)
+    for zh, en in MAIN_SCREEN_TEXTS:
+        if zh not in seen:
+            add(zh, zh, en)
     for i, (zh, en, dzh, den) in enumerate(FOSSILS, start=1):
         add(f"恐龙{i}", zh, en)
         add(dzh, dzh, den)

@@ -141,7 +141,7 @@ def drill_truck():
             {"type": "Image", "color": [0.1, 0.1, 0.1, 0.7], "raycastTarget": False}], "children": [
             {"name": "Fill", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                {"type": "Image", "color": [0.3, 0.85, 0.3, 1], "fillMethod": "Horizontal", "fillAmount": 0,
+                {"type": "Image", "color": [0.3, 0.85, 0.3, 1], "filled": True, "fillMethod": "Horizontal", "fillAmount": 0,
                  "raycastTarget": False}]}]},
         {"name": "Pay", "active": False, "components": [
             {"type": "RectTransform", "sizeDelta": [200, 60]},

@@ -23,6 +23,62 @@ glm::vec2 OwnScale(const RectTransform& rt) {
 }
 }  // namespace
 
+namespace {
+// Candidates for world-canvas roots. Refs, so an object that went away with
+// its engine (no OnDisable) reads as none and is dropped.
+std::vector<Ref<RectTransform>>& WorldCanvasList() {
+    static std::vector<Ref<RectTransform>> list;
+    return list;
+}
+}  // namespace
+
+void RectTransform::OnEnable() {
+    if (worldSlot_ >= 0) return;
+    GameObject* parent = GetGameObject().Parent();
+    // Only a tree's top can root a canvas; a root placed under the scene root
+    // first (a pool) and parented later is kept, and judged when drawn.
+    if (parent && parent->GetComponent<RectTransform>()) return;
+    auto& list = WorldCanvasList();
+    worldSlot_ = static_cast<int>(list.size());
+    list.emplace_back(this);
+}
+
+void RectTransform::OnDisable() {
+    if (worldSlot_ < 0) return;
+    auto& list = WorldCanvasList();
+    size_t i = static_cast<size_t>(worldSlot_);
+    if (i >= list.size() || list[i].Get() != this)
+        i = static_cast<size_t>(std::find(list.begin(), list.end(), Ref<RectTransform>(this)) - list.begin());
+    if (i < list.size()) {
+        list[i] = list.back();
+        list.pop_back();
+        if (i < list.size())
+            if (RectTransform* moved = list[i].Get()) moved->worldSlot_ = static_cast<int>(i);
+    }
+    worldSlot_ = -1;
+}
+
+bool RectTransform::IsWorldCanvas() const {
+    const GameObject* parent = GetGameObject().Parent();
+    return parent && !parent->GetComponent<RectTransform>() && !parent->GetComponent<UIRoot>();
+}
+
+const std::vector<RectTransform*>& WorldCanvasRoots() {
+    static std::vector<RectTransform*> alive;
+    alive.clear();
+    auto& list = WorldCanvasList();
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        RectTransform* rt = list[i].Get();
+        if (!rt) continue;
+        rt->worldSlot_ = static_cast<int>(kept);
+        list[kept++] = list[i];
+        alive.push_back(rt);
+    }
+    list.resize(kept);
+    return alive;
+}
+
 Rect RectTransform::RectIn(const Rect& parentRect, glm::vec2 parentScale, glm::vec2* scale) const {
     glm::vec2 ps = parentRect.Size();
     glm::vec2 size = ps * (anchorMax - anchorMin) + sizeDelta * parentScale;

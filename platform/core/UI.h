@@ -60,7 +60,26 @@ class RectTransform final : public Component {
         sizeDelta = {0, 0};
         anchoredPosition = {0, 0};
     }
+
+    // A rect transform whose object hangs from a scene object without one
+    // (not from the interface root) is the root of a world-space canvas: a
+    // tip over a building or a vehicle. Roots enter the list below when they
+    // become enabled and active and leave it when they stop, so the painter
+    // never looks at a tip that is switched off.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The parent is a scene object outside the interface: the tree is drawn
+    // at its world position.
+    bool IsWorldCanvas() const;
+
+private:
+    int worldSlot_ = -1;  // place in the world-canvas list, or -1
+    friend const std::vector<RectTransform*>& WorldCanvasRoots();
 };
+
+// The enabled, active rect transforms that may root a world-space canvas (the
+// painter checks IsWorldCanvas, since a tree may be moved after it showed).
+const std::vector<RectTransform*>& WorldCanvasRoots();
 
 #define ENGINE_FILL_METHOD(X) X(Horizontal, 0) X(Vertical, 1) X(Radial360, 4)
 ENGINE_ENUM(FillMethod, int, ENGINE_FILL_METHOD)

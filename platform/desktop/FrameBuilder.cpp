@@ -61,6 +61,10 @@ void FrameBuilder::Build(Engine& engine, glm::ivec2 pixels) {
     ChooseCamera(engine, pixels);
     time_ = engine.GetClock().unscaledTime;
     batches_.Update(engine.GetScene());
+    if (hasCamera_)
+        painter_.SetWorldView(viewProjection_, cameraRight_);
+    else
+        painter_.ClearWorldView();
     PaintInterface(pixels);
 }
 
@@ -78,6 +82,7 @@ void FrameBuilder::ChooseCamera(Engine& engine, glm::ivec2 pixels) {
         hasCamera_ = true;
         viewProjection_ = cam->ViewProjection();
         cameraForward_ = cam->GetTransform().Forward();
+        cameraRight_ = cam->GetTransform().Right();
         clear_ = cam->backgroundColor;
         return;
     }

@@ -64,6 +64,7 @@ private:
     ImGuiContext* imgui_ = nullptr;
     glm::mat4 viewProjection_{1.0f};
     glm::vec3 cameraForward_{0, 0, 1};
+    glm::vec3 cameraRight_{1, 0, 0};
     glm::vec4 clear_{0.53f, 0.74f, 0.86f, 1.0f};
     bool hasCamera_ = false;
     double time_ = 0.0;

@@ -112,18 +112,90 @@ glm::vec2 UIPainter::ToPixels(glm::vec2 canvas) const {
     return {canvas.x * scale_, screenHeight_ - canvas.y * scale_};
 }
 
+void UIPainter::SetWorldView(const glm::mat4& viewProjection, glm::vec3 cameraRight) {
+    worldView_ = true;
+    viewProjection_ = viewProjection;
+    cameraRight_ = cameraRight;
+}
+
 void UIPainter::Paint(const UIRoot& root, ImDrawList& list, ImFont* font) {
     stats_ = {};
     sprites_ = Engine::HasCurrent() ? Engine::Current().Find<UISprites>() : nullptr;
     list_ = &list;
     font_ = font;
-    scale_ = root.ScaleFactor();
     screenHeight_ = root.ScreenSize().y;
+    if (worldView_) PaintWorld(root);
+    scale_ = root.ScaleFactor();
     Node(root.GetGameObject(), Rect{{0, 0}, root.CanvasSize()}, glm::vec2(1.0f), 1.0f);
     list_ = nullptr;
 }
 
-void UIPainter::Node(const GameObject& g, const Rect& parent, glm::vec2 parentScale, float alpha) {
+namespace {
+// Whether a tree shows anything at all: its own image or text, or a child
+// switched on. Tips keep their parts switched off while they have nothing
+// to say, so most cost only this.
+bool ShowsAnything(const GameObject& g) {
+    for (const auto& child : g.Children())
+        if (child->ActiveSelf()) return true;
+    for (const auto& c : g.Components())
+        if (c->Enabled() && (dynamic_cast<const Image*>(c.get()) || dynamic_cast<const Text*>(c.get())))
+            return true;
+    return false;
+}
+}  // namespace
+
+void UIPainter::PaintWorld(const UIRoot& root) {
+    const glm::vec2 screen = root.ScreenSize();
+    const float uiScale = root.ScaleFactor();
+    world_.clear();
+    for (const RectTransform* rt : WorldCanvasRoots()) {
+        const GameObject& g = rt->GetGameObject();
+        if (!rt->Enabled() || !g.ActiveInHierarchy() || !ShowsAnything(g) || !rt->IsWorldCanvas()) continue;
+        const Transform& t = g.GetTransform();
+        const glm::vec3 at = t.Position();
+        const glm::vec4 clip = viewProjection_ * glm::vec4(at, 1.0f);
+        // Behind the camera, or outside its depth range.
+        if (!(clip.w > 1e-6f) || clip.z < -clip.w || clip.z > clip.w) {
+            ++stats_.worldCulled;
+            continue;
+        }
+        auto toPixels = [&](glm::vec4 c) {
+            const glm::vec2 ndc = glm::vec2(c) / c.w;
+            return glm::vec2((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
+        };
+        const glm::vec2 centre = toPixels(clip);
+        // One canvas unit is the object's world scale in world units.
+        const float unit = std::abs(t.LossyScale().x);
+        const glm::vec4 side = viewProjection_ * glm::vec4(at + cameraRight_ * unit, 1.0f);
+        float scale = side.w > 1e-6f ? glm::length(toPixels(side) - centre) : 0.0f;
+        if (!std::isfinite(scale)) continue;
+        scale = std::clamp(scale, uiScale * kWorldMinScale, uiScale * kWorldMaxScale);
+        // Off screen: the rect with room for parts that stick out of it.
+        const glm::vec2 half = glm::abs(rt->sizeDelta) * scale;
+        if (centre.x + half.x < 0 || centre.x - half.x > screen.x || centre.y + half.y < 0 ||
+            centre.y - half.y > screen.y) {
+            ++stats_.worldCulled;
+            continue;
+        }
+        world_.push_back({clip.z / clip.w, scale, centre, rt});
+    }
+    std::sort(world_.begin(), world_.end(),
+              [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
+    for (const WorldItem& item : world_) {
+        ++stats_.worldCanvases;
+        scale_ = item.scale;
+        // In this canvas's units, the point the object projects to.
+        const glm::vec2 c{item.centre.x / scale_, (screenHeight_ - item.centre.y) / scale_};
+        const RectTransform& rt = *item.root;
+        Rect r;
+        r.min = c - rt.sizeDelta * rt.pivot;
+        r.max = r.min + rt.sizeDelta;
+        Node(rt.GetGameObject(), r, glm::vec2(1.0f), 1.0f, &r);
+    }
+}
+
+void UIPainter::Node(const GameObject& g, const Rect& parent, glm::vec2 parentScale, float alpha,
+                     const Rect* fixed) {
     if (!g.ActiveInHierarchy()) return;
     ++stats_.nodes;
     Rect rect = parent;
@@ -135,7 +207,7 @@ void UIPainter::Node(const GameObject& g, const Rect& parent, glm::vec2 parentSc
         Component* comp = c.get();
         if (!comp->Enabled()) continue;
         if (auto* rt = dynamic_cast<RectTransform*>(comp))
-            rect = rt->RectIn(parent, parentScale, &scale);
+            rect = fixed ? *fixed : rt->RectIn(parent, parentScale, &scale);
         else if (auto* cg = dynamic_cast<CanvasGroup*>(comp))
             alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
         else if (auto* im = dynamic_cast<Image*>(comp))

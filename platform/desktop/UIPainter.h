@@ -18,6 +18,16 @@
 //   ScrollRect  into a clip rectangle for its content.
 // Canvas units become pixels through UIRoot::ScaleFactor(); ImGui's pixel
 // space has its origin at the top left.
+//
+// World-space canvases (tips hanging from scene objects, RectTransform's
+// WorldCanvasRoots) are painted first, below every screen-space panel: each
+// at the point its object's world position projects to through the camera,
+// facing the viewer, farther tips below nearer ones. A tip's size follows
+// the camera's zoom (its world scale times the pixels a world unit covers
+// there), kept between kWorldMinScale and kWorldMaxScale of the interface's
+// own scale so tips stay readable when the camera is far and do not cover
+// the screen when it is close. A tip behind the camera or wholly off screen
+// is not painted, and one whose parts are all switched off costs a glance.
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <string>
@@ -41,9 +51,17 @@ public:
     // `font` may be null before the first atlas exists: texts are then only noted.
     void Paint(const UIRoot& root, ImDrawList& list, ImFont* font);
 
+    // The camera world canvases are projected with; without one (or after
+    // ClearWorldView) none is painted.
+    void SetWorldView(const glm::mat4& viewProjection, glm::vec3 cameraRight);
+    void ClearWorldView() { worldView_ = false; }
+    static constexpr float kWorldMinScale = 0.45f, kWorldMaxScale = 1.0f;
+
     struct Stats {
         size_t images = 0, texts = 0, nodes = 0;
-        size_t sprites = 0;  // images drawn from an atlas image
+        size_t sprites = 0;        // images drawn from an atlas image
+        size_t worldCanvases = 0;  // world-space canvases painted
+        size_t worldCulled = 0;    // shown ones left out: behind the camera or off screen
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -54,7 +72,9 @@ public:
                               std::vector<glm::vec4>& colours);
 
 private:
-    void Node(const GameObject& g, const Rect& parent, glm::vec2 parentScale, float alpha);
+    void PaintWorld(const UIRoot& root);
+    void Node(const GameObject& g, const Rect& parent, glm::vec2 parentScale, float alpha,
+              const Rect* fixed = nullptr);
     void DrawImage(const Image& image, const Rect& r, float alpha);
     void DrawFlat(const Image& image, glm::vec2 tl, glm::vec2 br, unsigned col, float fill);
     void DrawSprite(const Image& image, const SpriteFrame& frame, uintptr_t texture, glm::vec2 texSize,
@@ -71,6 +91,16 @@ private:
     float scale_ = 1.0f;
     float screenHeight_ = 0.0f;
     Stats stats_;
+    bool worldView_ = false;
+    glm::mat4 viewProjection_{1.0f};
+    glm::vec3 cameraRight_{1, 0, 0};
+    struct WorldItem {
+        float depth;
+        float scale;       // pixels per canvas unit
+        glm::vec2 centre;  // pixels, y down
+        const RectTransform* root;
+    };
+    std::vector<WorldItem> world_;
     std::string plain_;
     std::vector<glm::vec4> colours_;
 };
