@@ -94,7 +94,9 @@ TEST(WorldTips, BadgesAndCountdownsShowOverTheirBuildingsAndNotBehindTheCamera) 
     frames(200);  // the map is up and the loading panel gone
     ASSERT_NE(GameEntry::Map(), nullptr);
     GameEntry::UI()->CloseUI<UIRewardPanel>();  // the daily gift's pop-up: the picture shows the town
-    session.RunFor(90.0);                       // some play: trucks dig and carry
+    for (int i = 0; i < 90 * 60; ++i)
+        session.Step(1.0 / 60);  // some play (frames, not game seconds: a
+                                 // pause must not hold the test)
     frames(2);
 
     // The camera over the town (the opening view shows the quarry), as a
