@@ -236,23 +236,38 @@ void ShowUIFinger::OnHalted() {
 
 // ---- Move2Pos / CameraFollow / CancelCameraFollow ----
 
-void Move2Pos::OnStart() {
-    reached = false;
-    m_Started = false;
+void GuideTargetSearch::Begin() {
+    started = false;
     m_Logged = false;
-    ++m_Run;
     m_NextTry = engine::Time::Unscaled() + 0.5;
-    TryStart();
 }
 
-bool Move2Pos::TryStart() {
+engine::GameObject* GuideTargetSearch::Find(const engine::SharedGameObject& targetObj,
+                                            const std::string& targetName) {
     engine::GameObject* target = ResolveGuideTarget(targetObj, targetName);
     if (!target) {
         if (!m_Logged) engine::Log::Error(engine::Cat("找不到名为:", targetName, "的对象"));
         m_Logged = true;
-        return false;
+        return nullptr;
     }
-    m_Started = true;
+    started = true;
+    return target;
+}
+
+bool GuideTargetSearch::RetryDue() {
+    return !started && GuideRetryDue(m_NextTry);
+}
+
+void Move2Pos::OnStart() {
+    reached = false;
+    ++m_Run;
+    m_Search.Begin();
+    TryStart();
+}
+
+bool Move2Pos::TryStart() {
+    engine::GameObject* target = m_Search.Find(targetObj, targetName);
+    if (!target) return false;
     if (sp > 0.0f) s_GuideMoveSpeed = sp;
     const int run = m_Run;
     engine::Ref<engine::Object> runner(Runner());
@@ -266,27 +281,20 @@ bool Move2Pos::TryStart() {
 }
 
 TaskStatus Move2Pos::OnUpdate() {
-    if (!m_Started && GuideRetryDue(m_NextTry)) TryStart();
+    if (m_Search.RetryDue()) TryStart();
     return reached ? TaskStatus::Success : TaskStatus::Running;
 }
 
 void CameraFollow::OnStart() {
     reached = false;
-    m_Started = false;
-    m_Logged = false;
     ++m_Run;
-    m_NextTry = engine::Time::Unscaled() + 0.5;
+    m_Search.Begin();
     TryStart();
 }
 
 bool CameraFollow::TryStart() {
-    engine::GameObject* target = ResolveGuideTarget(targetObj, targetName);
-    if (!target) {
-        if (!m_Logged) engine::Log::Error(engine::Cat("找不到名为:", targetName, "的对象"));
-        m_Logged = true;
-        return false;
-    }
-    m_Started = true;
+    engine::GameObject* target = m_Search.Find(targetObj, targetName);
+    if (!target) return false;
     engine::Ref<engine::GameObject> follow(target);
     if (!needMove) {
         GuideSeams::Follow(target, offset, size);
@@ -305,7 +313,7 @@ bool CameraFollow::TryStart() {
 }
 
 TaskStatus CameraFollow::OnUpdate() {
-    if (!m_Started && GuideRetryDue(m_NextTry)) TryStart();
+    if (m_Search.RetryDue()) TryStart();
     return reached ? TaskStatus::Success : TaskStatus::Running;
 }
 

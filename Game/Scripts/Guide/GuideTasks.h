@@ -65,6 +65,23 @@ private:
 engine::GameObject* ResolveGuideTarget(const engine::SharedGameObject& targetObj,
                                        const std::string& targetName);
 
+// A camera step's search for its target: started at once, and while the
+// target is missing looked for again twice a second (real time), the miss
+// logged once.
+struct GuideTargetSearch {
+    bool started = false;
+    // A new run: nothing found or logged yet.
+    void Begin();
+    // The target, or null (logged on the first miss of the run).
+    engine::GameObject* Find(const engine::SharedGameObject& targetObj, const std::string& targetName);
+    // Whether a run that has not started should look again now.
+    bool RetryDue();
+
+private:
+    bool m_Logged = false;
+    double m_NextTry = 0.0;
+};
+
 class ShowUIFinger final : public engine::ActionTask {
     ENGINE_TASK(ShowUIFinger)
     engine::SharedGameObject targetObj;
@@ -114,10 +131,8 @@ class Move2Pos final : public engine::ActionTask {
 
 private:
     bool TryStart();
-    bool m_Started = false;
-    bool m_Logged = false;
+    GuideTargetSearch m_Search;
     int m_Run = 0;
-    double m_NextTry = 0.0;
 };
 
 class CameraFollow final : public engine::ActionTask {
@@ -138,10 +153,8 @@ class CameraFollow final : public engine::ActionTask {
 
 private:
     bool TryStart();
-    bool m_Started = false;
-    bool m_Logged = false;
+    GuideTargetSearch m_Search;
     int m_Run = 0;
-    double m_NextTry = 0.0;
 };
 
 class CancelCameraFollow final : public engine::ActionTask {
