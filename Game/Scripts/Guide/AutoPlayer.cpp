@@ -3,6 +3,10 @@
 #include <limits>
 
 #include "Game/Scripts/Datas/Enums/StudyID.h"
+#include "Game/Scripts/Economy/BuildingBase.h"
+#include "Game/Scripts/Economy/FossilCoin.h"
+#include "Game/Scripts/Economy/FossilManager.h"
+#include "Game/Scripts/Economy/RewardManager.h"
 #include "Game/Scripts/Economy/StudyManager.h"
 #include "Game/Scripts/Economy/TaskManager.h"
 #include "Game/Scripts/Frame/DataManager.h"
@@ -11,11 +15,18 @@
 #include "Game/Scripts/Guide/GuideManager.h"
 #include "Game/Scripts/Guide/UIDialog.h"
 #include "Game/Scripts/Guide/UIFinger.h"
+#include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "Game/Scripts/World/BlockManager.h"
+#include "Game/Scripts/World/MapManager.h"
+#include "Game/Scripts/World/WaterWay.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/UI.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace {
 
@@ -24,6 +35,15 @@ constexpr double kAutoPlayReadSeconds = 0.6;
 constexpr double kAutoPlayFingerSeconds = 0.4;
 // Game seconds between decisions of the play that follows the tutorial.
 constexpr double kAutoPlayPlaySeconds = 2.0;
+// Game seconds between looks at what the world offers to collect.
+constexpr double kAutoPlayCollectSeconds = 3.0;
+
+// The world-space centre of a collider, or none.
+std::optional<glm::vec3> AutoPlayColliderCentre(engine::Collider* c) {
+    if (!c || !c->IsActiveAndEnabled()) return std::nullopt;
+    const engine::ColliderShape shape = c->WorldShape();
+    return (shape.min + shape.max) * 0.5f;
+}
 
 glm::vec2 AutoPlayCanvasCentre(engine::GameObject& g) {
     auto* rect = g.GetComponent<engine::RectTransform>();
@@ -69,6 +89,10 @@ void AutoPlayer::Update() {
     if (!engine::Input::Get().Idle()) return;
     if (FollowTutorial()) return;
     if (ClosePopups()) return;
+    if (engine::Time::Now() >= m_NextCollect) {
+        m_NextCollect = engine::Time::Now() + kAutoPlayCollectSeconds;
+        if (Collect()) return;
+    }
     if (engine::Time::Now() >= m_NextPlay) {
         m_NextPlay = engine::Time::Now() + kAutoPlayPlaySeconds;
         Play();
@@ -124,6 +148,13 @@ bool AutoPlayer::ClosePopups() {
     }
     if (now < m_NextPopup) return true;
     m_NextPopup = now + 1.0;
+    // A gift or reward is claimed before anything is closed (the ad claim of
+    // an offer pays through the rewarded-ad facade, as a player's would).
+    for (const char* name : {"btnClaim", "btnOnlineClaim", "btnAd"})
+        if (engine::GameObject* c = top->GetGameObject().FindInDescendants(name); AutoPlayUsable(c)) {
+            if (++m_PopupTries <= 3) return Tap(*c);
+            break;
+        }
     for (const char* name : {"btnClose", "Btn_Close", "BtnClose", "Maskbtn"})
         if (engine::GameObject* c = top->GetGameObject().FindInDescendants(name); AutoPlayUsable(c)) {
             if (++m_PopupTries <= 3) return Tap(*c);
@@ -205,4 +236,75 @@ void AutoPlayer::Play() {
         if (tasks->CanClaimStateReward() && tasks->ClaimStateReward()) ++Claims;
     }
     if (const StudyData* item = Choose()) Buy(*item);
+}
+
+bool AutoPlayer::TapWorld(const glm::vec3& world, engine::Collider* target, int layers) {
+    engine::Camera* cam = engine::Camera::Main();
+    if (!cam) return false;
+    const glm::vec3 s = cam->WorldToScreenPoint(world);
+    const glm::vec2 screen = engine::UIRoot::Get().ScreenSize();
+    // Only what the player sees: in front of the camera and on the screen.
+    if (!(s.z > 0.0f) || s.x < 0.0f || s.y < 0.0f || s.x > screen.x || s.y > screen.y) return false;
+    // And not hidden behind something else the tap would pick instead.
+    engine::RaycastHit hit;
+    auto& physics = engine::Engine::Current().Get<engine::PhysicsSystem>();
+    if (!physics.Raycast(cam->ScreenPointToRay(glm::vec2(s.x, s.y)), hit, engine::PhysicsSystem::kInfinity,
+                         layers) ||
+        hit.collider.Get() != target)
+        return false;
+    engine::Input::Get().InjectTap(glm::vec2(s.x, s.y));
+    ++Taps;
+    ++Collected;
+    return true;
+}
+
+bool AutoPlayer::Collect() {
+    GuideManager* guide = GameEntry::Guide();
+    // While a sequence runs, its steps decide what is tapped.
+    if (!guide || (guide->IsInGuide && !guide->IsGuideClear(GuideID::新手引导))) return false;
+    UIManager* ui = GameEntry::UI();
+    if (ui && ui->GetAllTopUICount() > 0) return false;
+    // Ready building rewards: the tip over the building.
+    if (MapManager* map = GameEntry::Map())
+        for (const auto& ref : map->AllBuildingBase) {
+            auto* b = dynamic_cast<BuildingBase*>(ref.Get());
+            if (!b || !b->IsCompleted() || !b->IsCompletedReward()) continue;
+            if (auto c = AutoPlayColliderCentre(b->boxCollider.Get());
+                c && TapWorld(*c, b->boxCollider.Get(), engine::LayerBit(8)))
+                return true;
+        }
+    // Waterways holding income.
+    if (BlockManager* blocks = GameEntry::Block())
+        for (const auto& ref : blocks->WaterWays) {
+            WaterWay* w = ref.Get();
+            if (!w || !(w->WaterWayReward() > 0.0f)) continue;
+            if (auto c = AutoPlayColliderCentre(w->BoxCollider.Get());
+                c && TapWorld(*c, w->BoxCollider.Get(), engine::LayerBit(16)))
+                return true;
+        }
+    // Visitors' coins in the museum (one tap gathers those around it).
+    if (FossilManager* fossil = GameEntry::Fossil())
+        for (const auto& ref : fossil->coins) {
+            FossilCoin* coin = ref.Get();
+            if (!coin || !coin->CanGet || !coin->GetGameObject().ActiveInHierarchy()) continue;
+            engine::BoxCollider* box = coin->GetGameObject().GetComponent<engine::BoxCollider>();
+            if (auto c = AutoPlayColliderCentre(box); c && TapWorld(*c, box, engine::LayerBit(18)))
+                return true;
+        }
+    UIMain* main = guide->UIMain.Get();
+    if (!main) return false;
+    // The flying gifts, while they cross the screen.
+    for (const char* name : {"FlyCoinObj", "FlyLightObj"}) {
+        engine::GameObject* g = main->GetGameObject().FindInDescendants(name);
+        if (!g || !g->ActiveInHierarchy()) continue;
+        if (AutoPlayUsable(g)) return Tap(*g);
+        for (size_t i = 0; i < g->ChildCount(); ++i)
+            if (AutoPlayUsable(g->Child(i))) return Tap(*g->Child(i));
+    }
+    // The gift button when a daily or online gift waits.
+    if (RewardManager* rewards = GameEntry::Reward();
+        rewards && (rewards->CanGetDailyReward() || rewards->CanGetCurOnlineReward()))
+        if (MyButton* b = main->Btn_DailyReward.Get(); b && AutoPlayUsable(&b->GetGameObject()))
+            return Tap(b->GetGameObject());
+    return false;
 }

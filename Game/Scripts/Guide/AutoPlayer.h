@@ -12,11 +12,20 @@
 //   greedy   the cheapest affordable upgrade;
 //   planner  the affordable upgrade with the best return per money: the
 //            relative gain of its effect (BuffValue / CurBuff) over its price.
+// Every policy collects as a player would: it taps ready building and
+// waterway rewards where they stand on screen and claims the dialog they open,
+// taps coins in the museum, the flying gifts, and the gift button when a daily
+// or online gift waits (the pop-ups are claimed before they are closed).
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 
 #include "platform/core/Enum.h"
 #include "platform/core/Scene.h"
+
+namespace engine {
+class Collider;
+}
 
 #define QUARRY_AUTOPLAY_POLICIES(X) X(idle, 0) X(greedy, 1) X(planner, 2)
 ENGINE_ENUM(AutoPolicy, int, QUARRY_AUTOPLAY_POLICIES)
@@ -44,6 +53,7 @@ class AutoPlayer final : public engine::Component {
     int Purchases = 0;
     int LevelUps = 0;
     int Claims = 0;
+    int Collected = 0;  // world taps: rewards, coins, gifts
     double Spent = 0.0;
 
     // The upgrade the policy would buy now, or none (affordability included).
@@ -53,11 +63,18 @@ private:
     bool FollowTutorial();
     bool ClosePopups();
     void Play();
+    // Collects what the world offers, by tapping it where the player sees it:
+    // ready building and waterway rewards, museum coins, the flying gifts and
+    // the gift button when a daily or online gift waits. At most one tap.
+    bool Collect();
+    // Taps a world point when the player sees it and the tap picks `target`.
+    bool TapWorld(const glm::vec3& world, engine::Collider* target, int layers);
     bool Tap(engine::GameObject& control);
     void Buy(const StudyData& item);
     double m_NextTutorialTap = 0.0;  // real time
     double m_NextPlay = 0.0;         // game time
     double m_NextPopup = 0.0;        // real time
+    double m_NextCollect = 0.0;      // game time
     int m_PopupTries = 0;
     engine::Ref<engine::Component> m_Popup;  // the pop-up being waited out
 

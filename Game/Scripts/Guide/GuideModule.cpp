@@ -105,6 +105,7 @@ public:
         if (AutoPlayer* player = guide ? guide->GetGameObject().GetComponent<AutoPlayer>() : nullptr) {
             r["autoplayPolicy"] = std::string(engine::EnumName(player->Policy));
             r["autoplayTaps"] = player->Taps;
+            r["autoplayCollected"] = player->Collected;
             r["autoplayPurchases"] = player->Purchases;
             r["autoplaySpent"] = player->Spent;
             r["autoplayLevelUps"] = player->LevelUps;
