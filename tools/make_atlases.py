@@ -477,6 +477,16 @@ def red_dot(cv):
     gloss(cv, c, 7, 22, 0.55, 3)
 
 
+# The ring the tutorial's finger pulses around the control it points at: a
+# white band with a soft halo inside and out, hollow so the control shows
+# through; the layout tints it.
+@sprite('UIAtlas', 'finger_ring', 96, 96)
+def finger_ring(cv):
+    c = circle(48, 48, 36)
+    cv.draw(c.ring(10), hexc('FFFFFF', 0.25))
+    cv.draw(c.ring(5), WHITE)
+
+
 @sprite('UIAtlas', 'icon_money', 128, 128)
 def icon_money(cv):
     coin(cv, 64, 62, 52)
