@@ -71,11 +71,18 @@ def has_autoplay(binary):
     return "--autoplay" in out
 
 
+# The interface runs in real time (typed dialog lines, panel tweens, the player's
+# pauses): at a high speed each of them would last game minutes. A headless frame
+# is a sixtieth of a game second whatever the speed, so a run costs the same at 10
+# as at 1000, and at 10 the player meets the interface at a player's pace.
+SPEED = 10
+
+
 def play(binary, policy, seed, seconds, autoplay, trace_every):
     """One run; returns its rows (dicts) and its last report."""
     with tempfile.TemporaryDirectory() as tmp:
         trace = os.path.join(tmp, "trace.jsonl")
-        args = [binary, "--headless", "--save", ":memory:", "--speed", "1000", "--seconds", str(seconds),
+        args = [binary, "--headless", "--save", ":memory:", "--speed", str(SPEED), "--seconds", str(seconds),
                 "--seed", str(seed), "--trace", trace, "--trace-every", str(trace_every)]
         args += [f"--autoplay={policy}"] if autoplay else ["--skip-tutorial"]
         done = subprocess.run(args, capture_output=True, text=True)
@@ -205,7 +212,7 @@ def write_page(path, results, plots, args, autoplay):
              "Written by `python3 tools/balance.py` (do not edit by hand); the reasons behind the",
              "tuning are in `content/README.md`.", "",
              f"Each policy played {args.seeds} seeds for {args.hours:g} h of game time from a new game "
-             f"(headless, `--speed 1000`, traced every {args.trace_every} s).",
+             f"(headless, `--speed {SPEED}`, traced every {args.trace_every} s).",
              ""]
     if not autoplay:
         lines += ["**This binary has no built-in player (`--autoplay`)**: every run was a new game with the",

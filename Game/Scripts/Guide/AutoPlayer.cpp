@@ -84,6 +84,19 @@ void AutoPlayer::StartIfConfigured() {
     engine::Log::Info(engine::Cat("autoplay: the built-in player plays (", engine::EnumName(*s_Policy), ")"));
 }
 
+// In a window the wait is the real moment; in a fast-forwarded run (many game
+// seconds to a real one) the player still reads at a player's pace in game
+// time instead of letting game minutes go by per line.
+void AutoPlayer::Wait::Start(double seconds) {
+    realUntil = engine::Time::Unscaled() + seconds;
+    frameUntil = engine::Time::Frame() + static_cast<int64_t>(seconds * 60.0);
+    armed = true;
+}
+
+bool AutoPlayer::Wait::Over() const {
+    return engine::Time::Unscaled() >= realUntil || engine::Time::Frame() >= frameUntil;
+}
+
 void AutoPlayer::Update() {
     // One gesture at a time: the last tap is still being delivered.
     if (!engine::Input::Get().Idle()) return;
@@ -109,22 +122,22 @@ bool AutoPlayer::Tap(engine::GameObject& control) {
 bool AutoPlayer::FollowTutorial() {
     GuideManager* guide = GameEntry::Guide();
     if (!guide) return false;
-    const double now = engine::Time::Unscaled();
+    Wait& wait = m_TutorialWait;
     if (UIFinger* finger = guide->UIFinger.Get(); finger && !finger->IsClosing()) {
-        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kAutoPlayFingerSeconds;
-        if (now < m_NextTutorialTap) return true;
-        m_NextTutorialTap = 0.0;
+        if (!wait.armed) wait.Start(kAutoPlayFingerSeconds);
+        if (!wait.Over()) return true;
+        wait.armed = false;
         if (engine::Button* b = finger->btnFinger.Get()) return Tap(b->GetGameObject());
         return true;
     }
     if (UIDialog* dialog = guide->UIDialog.Get(); dialog && !dialog->IsClosing()) {
-        if (m_NextTutorialTap == 0.0) m_NextTutorialTap = now + kAutoPlayReadSeconds;
-        if (now < m_NextTutorialTap) return true;
-        m_NextTutorialTap = 0.0;
+        if (!wait.armed) wait.Start(kAutoPlayReadSeconds);
+        if (!wait.Over()) return true;
+        wait.armed = false;
         if (engine::CanvasGroup* box = dialog->Dialog.Get()) return Tap(box->GetGameObject());
         return Tap(dialog->GetGameObject());
     }
-    m_NextTutorialTap = 0.0;
+    wait.armed = false;
     return false;
 }
 
@@ -134,7 +147,7 @@ bool AutoPlayer::ClosePopups() {
         m_PopupTries = 0;
         return false;
     }
-    const double now = engine::Time::Unscaled();
+    Wait& wait = m_PopupWait;
     // The topmost pop-up: its close button, as a player would; one that offers
     // none after a few tries is closed. A pop-up gets a few seconds first: some
     // close themselves (the view-change transition).
@@ -142,15 +155,18 @@ bool AutoPlayer::ClosePopups() {
     for (const auto& ref : ui->AllPopUI)
         if (ref && !ref->IsClosing()) top = ref.Get();
     if (!top) return false;
+    // The view-change transition closes itself when the camera has moved.
+    if (top->TypeName() == std::string_view("UITranslation")) return true;
     if (top != m_Popup.Get()) {
         m_Popup = top;
-        m_NextPopup = now + 3.0;
+        wait.Start(3.0);
     }
-    if (now < m_NextPopup) return true;
-    m_NextPopup = now + 1.0;
-    // A gift or reward is claimed before anything is closed (the ad claim of
-    // an offer pays through the rewarded-ad facade, as a player's would).
-    for (const char* name : {"btnClaim", "btnOnlineClaim", "btnAd"})
+    if (!wait.Over()) return true;
+    wait.Start(1.0);
+    // A gift or reward is claimed before anything is closed. Ad offers are
+    // declined (closed): the built-in player watches no ads, so the balance
+    // shows what play earns.
+    for (const char* name : {"btnClaim", "btnOnlineClaim"})
         if (engine::GameObject* c = top->GetGameObject().FindInDescendants(name); AutoPlayUsable(c)) {
             if (++m_PopupTries <= 3) return Tap(*c);
             break;

@@ -16,6 +16,7 @@
 // waterway rewards where they stand on screen and claims the dialog they open,
 // taps coins in the museum, the flying gifts, and the gift button when a daily
 // or online gift waits (the pop-ups are claimed before they are closed).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -71,10 +72,19 @@ private:
     bool TapWorld(const glm::vec3& world, engine::Collider* target, int layers);
     bool Tap(engine::GameObject& control);
     void Buy(const StudyData& item);
-    double m_NextTutorialTap = 0.0;  // real time
-    double m_NextPlay = 0.0;         // game time
-    double m_NextPopup = 0.0;        // real time
-    double m_NextCollect = 0.0;      // game time
+    double m_NextPlay = 0.0;  // game time
+    // A wait that ends after its real seconds or after as many frames as
+    // those seconds hold at sixty frames a second, whichever comes first.
+    struct Wait {
+        double realUntil = 0.0;
+        int64_t frameUntil = 0;
+        bool armed = false;
+        void Start(double seconds);
+        bool Over() const;
+    };
+    Wait m_TutorialWait;         // before a tutorial tap
+    Wait m_PopupWait;            // before a pop-up is answered
+    double m_NextCollect = 0.0;  // game time
     int m_PopupTries = 0;
     engine::Ref<engine::Component> m_Popup;  // the pop-up being waited out
 
