@@ -30,86 +30,86 @@
 inline constexpr int kStoredCountMax = 1'000'000'000;
 
 // The encodings, one class each: the value type, what a key declares besides
-// its name (Spec) and how it is read and written.
+// its name (Entry) and how it is read and written.
 struct StoreInt {
     using Value = int;
     static constexpr StoreCodec::Encoding kEncoding = StoreCodec::Encoding::Int;
-    struct Spec {
+    struct Entry {
         int defaultValue = 0;
         int min = INT_MIN;  // a stored value outside reads as the nearest bound
         int max = INT_MAX;
     };
-    static int Read(std::string_view key, const Spec& s) {
+    static int Read(std::string_view key, const Entry& s) {
         return StoreCodec::ReadInt(key, s.defaultValue, s.min, s.max);
     }
-    static void Write(std::string_view key, int v, const Spec&) { StoreCodec::WriteInt(key, v); }
-    static std::string DefaultText(const Spec& s) { return std::to_string(s.defaultValue); }
+    static void Write(std::string_view key, int v, const Entry&) { StoreCodec::WriteInt(key, v); }
+    static std::string DefaultText(const Entry& s) { return std::to_string(s.defaultValue); }
 };
 
 struct StoreFloat {
     using Value = float;
     static constexpr StoreCodec::Encoding kEncoding = StoreCodec::Encoding::Float;
-    struct Spec {
+    struct Entry {
         float defaultValue = 0.0f;
     };
-    static float Read(std::string_view key, const Spec& s) {
+    static float Read(std::string_view key, const Entry& s) {
         return StoreCodec::ReadFloat(key, s.defaultValue);
     }
-    static void Write(std::string_view key, float v, const Spec&) { StoreCodec::WriteFloat(key, v); }
-    static std::string DefaultText(const Spec& s) { return StoreCodec::FormatDouble(s.defaultValue); }
+    static void Write(std::string_view key, float v, const Entry&) { StoreCodec::WriteFloat(key, v); }
+    static std::string DefaultText(const Entry& s) { return StoreCodec::FormatDouble(s.defaultValue); }
 };
 
 struct StoreBool {
     using Value = bool;
     static constexpr StoreCodec::Encoding kEncoding = StoreCodec::Encoding::Bool;
-    struct Spec {
+    struct Entry {
         bool defaultValue = false;
     };
-    static bool Read(std::string_view key, const Spec& s) {
+    static bool Read(std::string_view key, const Entry& s) {
         return StoreCodec::ReadBool(key, s.defaultValue);
     }
-    static void Write(std::string_view key, bool v, const Spec&) { StoreCodec::WriteBool(key, v); }
-    static std::string DefaultText(const Spec& s) { return s.defaultValue ? "true" : "false"; }
+    static void Write(std::string_view key, bool v, const Entry&) { StoreCodec::WriteBool(key, v); }
+    static std::string DefaultText(const Entry& s) { return s.defaultValue ? "true" : "false"; }
 };
 
 struct StoreDouble {
     using Value = double;
     static constexpr StoreCodec::Encoding kEncoding = StoreCodec::Encoding::Double;
-    struct Spec {
+    struct Entry {
         double defaultValue = 0.0;
     };
-    static double Read(std::string_view key, const Spec& s) {
+    static double Read(std::string_view key, const Entry& s) {
         return StoreCodec::ReadDouble(key, s.defaultValue);
     }
-    static void Write(std::string_view key, double v, const Spec&) { StoreCodec::WriteDouble(key, v); }
-    static std::string DefaultText(const Spec& s) { return StoreCodec::FormatDouble(s.defaultValue); }
+    static void Write(std::string_view key, double v, const Entry&) { StoreCodec::WriteDouble(key, v); }
+    static std::string DefaultText(const Entry& s) { return StoreCodec::FormatDouble(s.defaultValue); }
 };
 
 struct StoreString {
     using Value = std::string;
     static constexpr StoreCodec::Encoding kEncoding = StoreCodec::Encoding::String;
-    struct Spec {
+    struct Entry {
         std::string_view defaultValue;
     };
-    static std::string Read(std::string_view key, const Spec& s) {
+    static std::string Read(std::string_view key, const Entry& s) {
         return StoreCodec::ReadString(key, s.defaultValue);
     }
-    static void Write(std::string_view key, std::string_view v, const Spec&) {
+    static void Write(std::string_view key, std::string_view v, const Entry&) {
         StoreCodec::WriteString(key, v);
     }
-    static std::string DefaultText(const Spec& s) { return std::string(s.defaultValue); }
+    static std::string DefaultText(const Entry& s) { return std::string(s.defaultValue); }
 };
 
 // Dates read as the wall clock's now when absent (or damaged).
 struct StoreDate {
     using Value = StoreCodec::TimePoint;
     static constexpr StoreCodec::Encoding kEncoding = StoreCodec::Encoding::Date;
-    struct Spec {};
-    static Value Read(std::string_view key, const Spec&) {
+    struct Entry {};
+    static Value Read(std::string_view key, const Entry&) {
         return StoreCodec::ReadDate(key, engine::WallClock::Now());
     }
-    static void Write(std::string_view key, Value v, const Spec&) { StoreCodec::WriteDate(key, v); }
-    static std::string DefaultText(const Spec&) { return "now"; }
+    static void Write(std::string_view key, Value v, const Entry&) { StoreCodec::WriteDate(key, v); }
+    static std::string DefaultText(const Entry&) { return "now"; }
 };
 
 // One row of the table of keys.
@@ -124,15 +124,15 @@ struct StoredKeyInfo {
 template <typename Codec>
 class StoredKey {
 public:
-    using Spec = typename Codec::Spec;
+    using Entry = typename Codec::Entry;
 
     // `note` describes a default the owner works out (shown in the table of keys).
-    constexpr StoredKey(std::string_view name, Spec spec = {}, std::string_view note = {})
+    constexpr StoredKey(std::string_view name, Entry spec = {}, std::string_view note = {})
         : name_(name), spec_(spec), note_(note) {}
 
     auto Get() const { return Codec::Read(name_, spec_); }
     // With a default (or a range) the owner works out at the time of reading.
-    auto Get(const Spec& spec) const { return Codec::Read(name_, spec); }
+    auto Get(const Entry& spec) const { return Codec::Read(name_, spec); }
     template <typename V>
     void Set(const V& value) const {
         Codec::Write(name_, value, spec_);
@@ -140,7 +140,7 @@ public:
     bool Has() const { return engine::Prefs().HasKey(name_); }
 
     constexpr std::string_view Name() const { return name_; }
-    constexpr const Spec& GetSpec() const { return spec_; }
+    constexpr const Entry& GetSpec() const { return spec_; }
     StoredKeyInfo Info() const {
         return {std::string(name_),
                 Codec::kEncoding,
@@ -150,7 +150,7 @@ public:
 
 private:
     std::string_view name_;
-    Spec spec_;
+    Entry spec_;
     std::string_view note_;
 };
 
@@ -158,11 +158,11 @@ private:
 template <typename Codec, typename Part = std::string_view>
 class StoredKeys {
 public:
-    using Spec = typename Codec::Spec;
+    using Entry = typename Codec::Entry;
 
     // `partName` names the variable part in the table of keys ("ID", "Name" ...).
     constexpr StoredKeys(std::string_view prefix, std::string_view partName, std::string_view suffix,
-                         Spec spec = {}, std::string_view note = {})
+                         Entry spec = {}, std::string_view note = {})
         : prefix_(prefix), partName_(partName), suffix_(suffix), spec_(spec), note_(note) {}
 
     std::string Key(const Part& part) const {
@@ -179,14 +179,14 @@ public:
         return k;
     }
     auto Get(const Part& part) const { return Codec::Read(Key(part), spec_); }
-    auto Get(const Part& part, const Spec& spec) const { return Codec::Read(Key(part), spec); }
+    auto Get(const Part& part, const Entry& spec) const { return Codec::Read(Key(part), spec); }
     template <typename V>
     void Set(const Part& part, const V& value) const {
         Codec::Write(Key(part), value, spec_);
     }
     bool Has(const Part& part) const { return engine::Prefs().HasKey(Key(part)); }
 
-    constexpr const Spec& GetSpec() const { return spec_; }
+    constexpr const Entry& GetSpec() const { return spec_; }
     StoredKeyInfo Info() const {
         std::string pattern;
         if (!prefix_.empty()) pattern.append("\"").append(prefix_).append("\" + ");
@@ -205,7 +205,7 @@ private:
     }
 
     std::string_view prefix_, partName_, suffix_;
-    Spec spec_;
+    Entry spec_;
     std::string_view note_;
 };
 

@@ -13,9 +13,9 @@ template <typename T>
 struct StoreObject {
     using Value = std::optional<T>;
     static constexpr StoreCodec::Encoding kEncoding = StoreCodec::Encoding::Object;
-    struct Spec {};
+    struct Entry {};
 
-    static std::optional<T> Read(std::string_view key, const Spec&) {
+    static std::optional<T> Read(std::string_view key, const Entry&) {
         const std::optional<std::string> text = StoreCodec::ReadObjectText(key);
         if (!text) return std::nullopt;
         nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
@@ -30,10 +30,10 @@ struct StoreObject {
             return std::nullopt;
         }
     }
-    static void Write(std::string_view key, const T& value, const Spec&) {
+    static void Write(std::string_view key, const T& value, const Entry&) {
         // Invalid UTF-8 in a text field is replaced rather than failing the write.
         StoreCodec::WriteString(
             key, nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
-    static std::string DefaultText(const Spec&) { return "none"; }
+    static std::string DefaultText(const Entry&) { return "none"; }
 };
