@@ -23,6 +23,7 @@
 #include "Game/Scripts/UI/UIOffLineIncome.h"
 #include "Game/Scripts/UI/UIRewardPanel.h"
 #include "GameFixture.h"
+#include "ZoneScope.h"
 #include "platform/core/Input.h"
 #include "platform/core/UI.h"
 #include "platform/core/WallClock.h"
@@ -31,26 +32,6 @@ namespace {
 
 using namespace std::chrono;
 using TimePoint = engine::WallClock::TimePoint;
-
-// Runs with a fixed local time zone, restored afterwards.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* tz) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ZoneScope() {
-        if (saved_)
-            ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 // A local moment (the zone is UTC, so local and UTC agree).
 TimePoint At(int y, unsigned m, unsigned d, int h = 12, int min = 0, int s = 0) {

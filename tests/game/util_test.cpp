@@ -16,6 +16,7 @@
 #include "Game/Scripts/Frame/GameDataManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/PoolManager.h"
+#include "ZoneScope.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
@@ -150,26 +151,6 @@ TEST(TimeTextTest, TableOfCases) {
 }
 
 // ---------------------------------------------------------------- time stamps
-
-// Runs with a fixed local time zone, restored afterwards.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* tz) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ZoneScope() {
-        if (saved_)
-            ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 TEST(TimeStampTest, LocalSecondsSince1970WithTheFraction) {
     using namespace std::chrono;
