@@ -14,6 +14,14 @@ std::vector<Camera*>& EnabledCameras() {
     static std::vector<Camera*> cameras;
     return cameras;
 }
+// An object's place in hierarchy order: its sibling indices from its root
+// down; the lexicographic order of two such lists is the order of a walk.
+std::vector<int> HierarchyOrder(const GameObject& g) {
+    std::vector<int> order;
+    for (const GameObject* o = &g; o; o = o->Parent()) order.push_back(o->SiblingIndex());
+    std::reverse(order.begin(), order.end());
+    return order;
+}
 void Forget(Camera* c) {
     auto& list = EnabledCameras();
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
@@ -35,11 +43,20 @@ Camera* Camera::Main() {
     if (EnabledCameras().empty()) return nullptr;
     for (Camera* c : EnabledCameras())
         if (c->IsActiveAndEnabled() && c->GetGameObject().Tag() == "MainCamera") return c;
-    // No tagged camera: the first enabled one in hierarchy order.
-    Scene& scene = Engine::Current().GetScene();
-    for (Camera* c : scene.FindObjectsOfType<Camera>())
-        if (c->IsActiveAndEnabled()) return c;
-    return nullptr;
+    // No tagged camera: the first enabled one in hierarchy order, found among
+    // the enabled cameras (a scene walk here would cost every caller a pass
+    // over every object, once a frame or more).
+    Camera* first = nullptr;
+    std::vector<int> firstOrder;
+    for (Camera* c : EnabledCameras()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        std::vector<int> order = HierarchyOrder(c->GetGameObject());
+        if (!first || order < firstOrder) {
+            first = c;
+            firstOrder = std::move(order);
+        }
+    }
+    return first;
 }
 
 float Camera::Aspect() const {

@@ -34,6 +34,29 @@ TEST(Camera, OrthographicRaysAndProjectionAgree) {
     EXPECT_NEAR(p.z, 50, 1e-3);
 }
 
+// The tagged camera wins; without one, the first enabled camera in hierarchy
+// order, whatever order the cameras were enabled in.
+TEST(Camera, MainIsTheTaggedCameraElseTheFirstInHierarchyOrder) {
+    Engine e;
+    Scene& scene = e.GetScene();
+    GameObject* rootA = scene.CreateObject("a");
+    GameObject* rootB = scene.CreateObject("b");
+    GameObject* one = scene.CreateObject("one", rootA);
+    GameObject* two = scene.CreateObject("two", rootA);
+    // Enabled in the opposite order of the hierarchy.
+    auto* inB = rootB->AddComponent<Camera>();
+    auto* second = two->AddComponent<Camera>();
+    auto* first = one->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), first);  // a/one comes before a/two and b
+    one->SetActive(false);
+    EXPECT_EQ(Camera::Main(), second);
+    two->SetActive(false);
+    EXPECT_EQ(Camera::Main(), inB);
+    two->SetActive(true);
+    rootB->SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), inB);
+}
+
 TEST(Input, TapPressesAButtonAndMarksThePressOverUI) {
     Engine e;
     UIRoot& root = UIRoot::Get();

@@ -16,6 +16,8 @@
 #include "Game/Scripts/Frame/StoredObject.h"
 #include "Game/Scripts/Frame/Util.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace {
 
@@ -78,6 +80,12 @@ public:
         if (PoolManager* pool = GameEntry::Peek<PoolManager>())
             r["pools"] = {
                 {"count", pool->PoolCount()}, {"created", pool->TotalCreated()}, {"free", pool->TotalFree()}};
+        // What a frame walks: a count that keeps growing in a steady game is a leak.
+        engine::Engine& engine = engine::Engine::Current();
+        r["engine"] = {{"objects", engine.GetScene().ObjectCount()},
+                       {"updates", engine.UpdateCount()},
+                       {"routines", engine.RoutineCount()},
+                       {"tweens", engine::TweenSystem::Get().ActiveCount()}};
         if (DataManager* data = GameEntry::Peek<DataManager>()) {
             r["money"] = data->Money();
             r["diamond"] = data->Diamond();

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/core/Log.h"
@@ -67,7 +69,26 @@ LocalTime ToLocal(TimePoint moment) {
 // The moment of a local calendar date and time. In the hour a clock skips when
 // daylight saving starts, mktime moves the time forward by that hour; in the
 // hour that repeats when it ends, the C library picks one of the two moments.
+TimePoint FromLocalUncached(int64_t days, int64_t msOfDay);
+
+// Stored dates are read every frame while a timer shows (the double income's
+// badge), and mktime reads the zone file each call: the last answer is kept
+// for its date and the zone it was found in.
 TimePoint FromLocal(int64_t days, int64_t msOfDay) {
+    struct Last {
+        int64_t days = 0, msOfDay = -1;
+        std::string zone;
+        TimePoint moment;
+    };
+    thread_local Last last;
+    const char* tz = std::getenv("TZ");
+    const std::string_view zone = tz ? tz : "";
+    if (last.days == days && last.msOfDay == msOfDay && last.zone == zone) return last.moment;
+    last = {days, msOfDay, std::string(zone), FromLocalUncached(days, msOfDay)};
+    return last.moment;
+}
+
+TimePoint FromLocalUncached(int64_t days, int64_t msOfDay) {
     days += msOfDay / kMsPerDay;
     msOfDay %= kMsPerDay;
     if (msOfDay < 0) {
