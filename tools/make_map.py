@@ -538,7 +538,9 @@ RIM_Y = 112.0           # the land above the quarry's back wall
 
 def road_surface(width, length):
     """A finished road strip in its own frame (centre at 0, top at 0): asphalt with a dashed
-    centre line, as tiles side by side so the markings lie in the road's top."""
+    centre line, as tiles side by side so the markings lie in the road's top. The strip is a
+    hair narrower than its street, so its sides never lie in the plane of the street's edges."""
+    width -= 0.02
     line = 0.25
     side = (width - line) / 2
     parts = [slab("Left", -width / 2, -width / 2 + side, -length / 2, length / 2, -0.06, 0, "road"),

@@ -150,7 +150,7 @@ def drill_truck():
                 {"type": "RectTransform", "sizeDelta": [200, 60]},
                 {"type": "Text", "text": "", "fontSize": 40, "color": [1, 0.85, 0.2, 1], "raycastTarget": False}]}]}]}
     comp = {
-        "type": "DrillTruck", "MoveSpeed": 10, "Walk": "Walk", "Idle": "Idle",
+        "type": "DrillTruck", "MoveSpeed": 25, "Walk": "Walk", "Idle": "Idle",
         "Skin": [f"Skins/Skin{t}" for t in range(4)], "SkinAnim": [f"Skins/Skin{t}" for t in range(4)],
         "EffectObjs": ["Effects/DrillDust", "Effects/DrillSparks"],
     }

@@ -28,11 +28,15 @@ TEST(App, HeadlessRunReportsTheLoadingLife) {
     EXPECT_NEAR(report["gameSeconds"].get<double>(), 30.0, 0.05);
     EXPECT_GE(report["frames"].get<int>(), 1799);
     EXPECT_EQ(report["logErrors"], 0);
-    // The main screen, and the tutorial's panels over it.
+    // The main screen, and over it the tutorial's panels and what the
+    // built-in player has opened (the gift panel once the first sequence is
+    // done, the level-up dialog the tutorial shows).
     ASSERT_FALSE(report["openPanels"].empty());
     EXPECT_EQ(report["openPanels"][0], "UIMain");
     for (const auto& p : report["openPanels"])
-        EXPECT_TRUE(p == "UIMain" || p == "UIGuideMask" || p == "UIDialog" || p == "UIFinger") << p;
+        EXPECT_TRUE(p == "UIMain" || p == "UIGuideMask" || p == "UIDialog" || p == "UIFinger" ||
+                    p == "UIRewardPanel" || p == "UILevelUp")
+            << p;
     const auto& s = report["startup"];
     EXPECT_LT(s["mapLoadedAt"].get<double>(), s["loadingClosedAt"].get<double>());
     EXPECT_NEAR(s["loadingClosedAt"].get<double>() - s["mapLoadedAt"].get<double>(), 1.0, 0.05);

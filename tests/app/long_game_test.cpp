@@ -31,18 +31,20 @@ double HeapAndClaw(const nlohmann::json& r) {
 }
 
 struct Segment {
-    nlohmann::json resumed;  // the report 3 s into the game (the map is up, nothing has moved)
+    nlohmann::json resumed;  // the report as the loading panel closes (the map is up, nothing has moved)
     nlohmann::json end;      // the report at the end of the run
     std::vector<nlohmann::json> trace;
     std::string log;
 };
 
-// One launch of the game on the save, read 3 s in at normal speed, then one
+// One launch of the game on the save, read just after its loading panel has
+// closed (1.03 s; no block can be dug, no soil unloaded or cube laid in the
+// 1 s stroke and the turns before it), then one
 // more for `seconds` of game time at the highest speed, traced every minute.
 Segment Play(const std::string& save, const std::string& content, double seconds) {
     Segment s;
     const std::string common = "--headless --skip-tutorial --seed 7 --content " + content + " --save " + save;
-    QuarryResult first = Quarry(common + " --seconds 3 --report -");
+    QuarryResult first = Quarry(common + " --seconds 1.1 --report -");
     EXPECT_EQ(first.status, 0) << first.err;
     s.resumed = nlohmann::json::parse(first.out, nullptr, false);
     const std::string trace = TempPath("long-trace", ".jsonl");

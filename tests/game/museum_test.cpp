@@ -14,6 +14,7 @@
 #include "Game/Scripts/Frame/DataManager.h"
 #include "Game/Scripts/Frame/PoolManager.h"
 #include "Game/Scripts/Frame/UIManager.h"
+#include "Game/Scripts/UI/UICoinReward.h"
 #include "Game/Scripts/UI/UIFossil.h"
 #include "Game/Scripts/Vehicles/Bus.h"
 #include "Game/Scripts/Vehicles/Customer.h"
@@ -148,7 +149,8 @@ TEST_F(MuseumTest, TheMoneyRowUnlocksTheFirstBoothAndOpensTheNext) {
         << "locked behind a closed booth: not tappable";
     EXPECT_EQ(Museum()->CurFossilBooth.Get(), nullptr);
 
-    // Too little money: the dialog stays, nothing is charged.
+    // Too little money: the dialog stays, nothing is charged, and the money
+    // gift is offered over it.
     data->SetMoney(first->_data->Price_money - 1);
     UIFossil* panel = TapBooth(first);
     ASSERT_NE(panel, nullptr);
@@ -159,6 +161,10 @@ TEST_F(MuseumTest, TheMoneyRowUnlocksTheFirstBoothAndOpensTheNext) {
     PressRow(panel, 0);
     EXPECT_FALSE(first->IsUnLock());
     EXPECT_NE(Panels().Get<UIFossil>(), nullptr);
+    UICoinReward* gift = Panels().Get<UICoinReward>();
+    ASSERT_NE(gift, nullptr) << "a buy the wallet cannot pay offers the money gift";
+    GameEntry::UI()->CloseUI(gift);
+    Frames(60);
     // Too few diamonds: nothing happens either.
     PressRow(panel, 1);
     EXPECT_FALSE(first->IsUnLock());

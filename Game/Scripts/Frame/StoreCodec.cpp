@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "platform/core/Log.h"
@@ -71,21 +73,28 @@ LocalTime ToLocal(TimePoint moment) {
 // hour that repeats when it ends, the C library picks one of the two moments.
 TimePoint FromLocalUncached(int64_t days, int64_t msOfDay);
 
-// Stored dates are read every frame while a timer shows (the double income's
-// badge), and mktime reads the zone file each call: the last answer is kept
-// for its date and the zone it was found in.
+// Stored dates are read every frame while timers show (each building's reward
+// wait, the double income's badge), and mktime reads the zone file on every
+// call: the answers are kept for the zone they were found in. A few hundred
+// dates are live at a time; past the cap the cache starts over.
 TimePoint FromLocal(int64_t days, int64_t msOfDay) {
-    struct Last {
-        int64_t days = 0, msOfDay = -1;
+    struct Cache {
         std::string zone;
-        TimePoint moment;
+        std::map<std::pair<int64_t, int64_t>, TimePoint> moments;  // by (day, ms of the day)
     };
-    thread_local Last last;
+    thread_local Cache cache;
     const char* tz = std::getenv("TZ");
     const std::string_view zone = tz ? tz : "";
-    if (last.days == days && last.msOfDay == msOfDay && last.zone == zone) return last.moment;
-    last = {days, msOfDay, std::string(zone), FromLocalUncached(days, msOfDay)};
-    return last.moment;
+    if (cache.zone != zone) {
+        cache.zone = std::string(zone);
+        cache.moments.clear();
+    }
+    const std::pair<int64_t, int64_t> key{days, msOfDay};
+    if (auto it = cache.moments.find(key); it != cache.moments.end()) return it->second;
+    if (cache.moments.size() >= 4096) cache.moments.clear();
+    const TimePoint moment = FromLocalUncached(days, msOfDay);
+    cache.moments.emplace(key, moment);
+    return moment;
 }
 
 TimePoint FromLocalUncached(int64_t days, int64_t msOfDay) {

@@ -1,5 +1,6 @@
 #include "Game/Scripts/Guide/AutoPlayer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "Game/Scripts/Datas/Enums/StudyID.h"
@@ -18,12 +19,14 @@
 #include "Game/Scripts/UI/MyButton.h"
 #include "Game/Scripts/UI/UIMain.h"
 #include "Game/Scripts/World/BlockManager.h"
+#include "Game/Scripts/World/CameraManager.h"
 #include "Game/Scripts/World/MapManager.h"
 #include "Game/Scripts/World/WaterWay.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/TouchCamera.h"
 #include "platform/core/UI.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -37,6 +40,13 @@ constexpr double kAutoPlayFingerSeconds = 0.4;
 constexpr double kAutoPlayPlaySeconds = 2.0;
 // Game seconds between looks at what the world offers to collect.
 constexpr double kAutoPlayCollectSeconds = 3.0;
+// A drag: the frames the finger travels, and the game seconds before the
+// player pans to the same building again.
+constexpr int kAutoPlayDragMoves = 12;
+constexpr double kAutoPlayPanAgainSeconds = 120.0;
+// Game seconds the player spends in each view once nothing is left to take.
+constexpr double kAutoPlayTownVisitSeconds = 240.0;
+constexpr double kAutoPlayMuseumVisitSeconds = 60.0;
 
 // The world-space centre of a collider, or none.
 std::optional<glm::vec3> AutoPlayColliderCentre(engine::Collider* c) {
@@ -56,12 +66,12 @@ bool AutoPlayUsable(engine::GameObject* g) {
     return b && b->IsInteractable();
 }
 
-// The main-screen control that buys one level of a main-screen research item.
-const char* AutoPlayUpgradeButton(const StudyData& item) {
-    static const std::pair<StudyID, const char*> kButtons[] = {{StudyID::增加砖块的价格, "Btn_PriceLevelUp"},
-                                                               {StudyID::雇佣, "Btn_HireLevelUp"}};
-    for (const auto& [id, name] : kButtons)
-        if (item.ID == std::string(engine::EnumName(id))) return name;
+// The main-screen control that buys one level of a main-screen research item
+// (the screen's three upgrade rows), or none for an item it does not show.
+const char* AutoPlayUpgradeButton(const UIMain& main, const StudyData& item) {
+    if (&item == main.PriceData) return "Btn_PriceLevelUp";
+    if (&item == main.SpeedData) return "Btn_SpeedLevelUp";
+    if (&item == main.HireData) return "Btn_HireLevelUp";
     return nullptr;
 }
 
@@ -100,6 +110,11 @@ bool AutoPlayer::Wait::Over() const {
 void AutoPlayer::Update() {
     // One gesture at a time: the last tap is still being delivered.
     if (!engine::Input::Get().Idle()) return;
+    if (StepDrag()) return;
+    if (CameraManager* camera = GameEntry::Camera(); camera && camera->IsFossil != m_InMuseum) {
+        m_InMuseum = camera->IsFossil;
+        m_ViewSince = engine::Time::Now();
+    }
     if (FollowTutorial()) return;
     if (ClosePopups()) return;
     if (engine::Time::Now() >= m_NextCollect) {
@@ -220,7 +235,7 @@ const StudyData* AutoPlayer::Choose() const {
 void AutoPlayer::Buy(const StudyData& item) {
     GuideManager* guide = GameEntry::Guide();
     UIMain* main = guide ? guide->UIMain.Get() : nullptr;
-    if (const char* button = AutoPlayUpgradeButton(item); button && main)
+    if (const char* button = main ? AutoPlayUpgradeButton(*main, item) : nullptr)
         if (engine::GameObject* b = main->GetGameObject().FindInDescendants(button); AutoPlayUsable(b)) {
             Spent += item.CurPrice();
             ++Purchases;
@@ -261,6 +276,9 @@ bool AutoPlayer::TapWorld(const glm::vec3& world, engine::Collider* target, int 
     const glm::vec2 screen = engine::UIRoot::Get().ScreenSize();
     // Only what the player sees: in front of the camera and on the screen.
     if (!(s.z > 0.0f) || s.x < 0.0f || s.y < 0.0f || s.x > screen.x || s.y > screen.y) return false;
+    // Not under a control of the interface, which would take the tap.
+    engine::UIRoot& ui = engine::UIRoot::Get();
+    if (ui.IsPointerOverUI(ui.ScreenToCanvas(glm::vec2(s.x, s.y)))) return false;
     // And not hidden behind something else the tap would pick instead.
     engine::RaycastHit hit;
     auto& physics = engine::Engine::Current().Get<engine::PhysicsSystem>();
@@ -274,21 +292,63 @@ bool AutoPlayer::TapWorld(const glm::vec3& world, engine::Collider* target, int 
     return true;
 }
 
+bool AutoPlayer::PanTowards(const glm::vec3& world) {
+    engine::Camera* cam = engine::Camera::Main();
+    engine::TouchCamera* touch = engine::TouchCamera::Current();
+    if (!cam || !touch || !touch->IsActiveAndEnabled()) return false;
+    const glm::vec3 s = cam->WorldToScreenPoint(world);
+    if (!(s.z > 0.0f)) return false;
+    const glm::vec2 screen = engine::UIRoot::Get().ScreenSize();
+    // Grab panning: the ground under the finger follows it, so a drag of
+    // (centre - point) brings the point to the centre. A long way is gone in
+    // several drags, each within the screen.
+    glm::vec2 delta = screen * 0.5f - glm::vec2(s.x, s.y);
+    const float reach = 0.8f * std::min(screen.x, screen.y);
+    if (glm::length(delta) > reach) delta *= reach / glm::length(delta);
+    if (glm::length(delta) < 1.0f) return false;
+    m_Drag = {delta / static_cast<float>(kAutoPlayDragMoves), kAutoPlayDragMoves};
+    return true;
+}
+
+bool AutoPlayer::StepDrag() {
+    if (m_Drag.movesLeft <= 0) return false;
+    --m_Drag.movesLeft;
+    // The finger's move of this frame, as the camera's gestures hand it on.
+    if (engine::TouchCamera* touch = engine::TouchCamera::Current(); !touch || !touch->Pan(m_Drag.step))
+        m_Drag.movesLeft = 0;
+    return true;
+}
+
 bool AutoPlayer::Collect() {
     GuideManager* guide = GameEntry::Guide();
     // While a sequence runs, its steps decide what is tapped.
     if (!guide || (guide->IsInGuide && !guide->IsGuideClear(GuideID::新手引导))) return false;
     UIManager* ui = GameEntry::UI();
     if (ui && ui->GetAllTopUICount() > 0) return false;
-    // Ready building rewards: the tip over the building.
-    if (MapManager* map = GameEntry::Map())
+    // Ready building rewards: the tip over the building; when none is on the
+    // screen, the player drags the town to the first it has not just panned to.
+    if (MapManager* map = GameEntry::Map()) {
+        const void* panTo = nullptr;
+        glm::vec3 panPoint(0.0f);
         for (const auto& ref : map->AllBuildingBase) {
             auto* b = dynamic_cast<BuildingBase*>(ref.Get());
             if (!b || !b->IsCompleted() || !b->IsCompletedReward()) continue;
-            if (auto c = AutoPlayColliderCentre(b->boxCollider.Get());
-                c && TapWorld(*c, b->boxCollider.Get(), engine::LayerBit(8)))
-                return true;
+            auto c = AutoPlayColliderCentre(b->boxCollider.Get());
+            if (!c) continue;
+            if (TapWorld(*c, b->boxCollider.Get(), engine::LayerBit(8))) return true;
+            const auto tried = m_PannedTo.find(b);
+            if (!panTo && (tried == m_PannedTo.end() ||
+                           engine::Time::Now() >= tried->second + kAutoPlayPanAgainSeconds)) {
+                panTo = b;
+                panPoint = *c;
+            }
         }
+        CameraManager* camera = GameEntry::Camera();
+        if (panTo && camera && !camera->IsFossil && camera->IsEnableCameraTouch() && PanTowards(panPoint)) {
+            m_PannedTo[panTo] = engine::Time::Now();
+            return true;
+        }
+    }
     // Waterways holding income.
     if (BlockManager* blocks = GameEntry::Block())
         for (const auto& ref : blocks->WaterWays) {
@@ -322,5 +382,15 @@ bool AutoPlayer::Collect() {
         rewards && (rewards->CanGetDailyReward() || rewards->CanGetCurOnlineReward()))
         if (MyButton* b = main->Btn_DailyReward.Get(); b && AutoPlayUsable(&b->GetGameObject()))
             return Tap(b->GetGameObject());
+    // Nothing more to take here: after a while the player looks at the other
+    // view (the museum's coins pile up while it builds the town, and the
+    // town's rewards while it is in the museum).
+    if (CameraManager* camera = GameEntry::Camera()) {
+        const bool museum = camera->IsFossil;
+        const double stay = museum ? kAutoPlayMuseumVisitSeconds : kAutoPlayTownVisitSeconds;
+        MyButton* other = museum ? main->Btn_Home.Get() : main->Btn_Fossil.Get();
+        if (engine::Time::Now() >= m_ViewSince + stay && other && AutoPlayUsable(&other->GetGameObject()))
+            return Tap(other->GetGameObject());
+    }
     return false;
 }

@@ -13,13 +13,16 @@
 //   planner  the affordable upgrade with the best return per money: the
 //            relative gain of its effect (BuffValue / CurBuff) over its price.
 // Every policy collects as a player would: it taps ready building and
-// waterway rewards where they stand on screen and claims the dialog they open,
+// waterway rewards where they stand on screen and claims the dialog they open
+// (a ready building off the screen is first brought into view by a drag),
 // taps coins in the museum, the flying gifts, and the gift button when a daily
-// or online gift waits (the pop-ups are claimed before they are closed).
+// or online gift waits (the pop-ups are claimed before they are closed). With
+// nothing left to take it moves between the town and the museum now and then.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Enum.h"
 #include "platform/core/Scene.h"
@@ -71,6 +74,12 @@ private:
     // Taps a world point when the player sees it and the tap picks `target`.
     bool TapWorld(const glm::vec3& world, engine::Collider* target, int layers);
     bool Tap(engine::GameObject& control);
+    // Starts a drag that brings a world point towards the middle of the
+    // screen; false when the point cannot be placed on the screen.
+    bool PanTowards(const glm::vec3& world);
+    // Moves the drag under way on by a frame (the camera pans as under a
+    // finger); false when no drag is under way.
+    bool StepDrag();
     void Buy(const StudyData& item);
     double m_NextPlay = 0.0;  // game time
     // A wait that ends after its real seconds or after as many frames as
@@ -86,6 +95,16 @@ private:
     Wait m_PopupWait;            // before a pop-up is answered
     double m_NextCollect = 0.0;  // game time
     int m_PopupTries = 0;
+    struct Drag {
+        glm::vec2 step{0.0f};  // the finger's move each frame, in pixels
+        int movesLeft = 0;
+    };
+    Drag m_Drag;
+    bool m_InMuseum = false;   // the view the player looks at
+    double m_ViewSince = 0.0;  // since when (game time)
+    // The buildings the player panned to, and when (game time): one it still
+    // cannot tap (the camera stops at the town's edge) waits before another try.
+    std::unordered_map<const void*, double> m_PannedTo;
     engine::Ref<engine::Component> m_Popup;  // the pop-up being waited out
 
     static inline std::optional<AutoPolicy> s_Policy;

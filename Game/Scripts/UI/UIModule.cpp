@@ -24,6 +24,7 @@
 #include "Game/Scripts/UI/UIStudy.h"
 #include "Game/Scripts/UI/UITask.h"
 #include "Game/Scripts/UI/UITranslation.h"
+#include "Game/Scripts/World/TipsManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
@@ -72,6 +73,8 @@ public:
     void Start(StartStage stage) override {
         if (stage != StartStage::LoadingClosed) return;
         GameEntry::Study()->SetRatingPromptOpener(&UIFiveStar::OpenIfNotRated);
+        // A buy the wallet cannot pay offers the money gift.
+        GameEntry::Tips()->SetUnMoneyOpener([] { GameEntry::UI()->OpenUI<UICoinReward>(PanelLayer::Popup); });
         GameEntry::UI()->OpenUI<UIMain>(PanelLayer::Common, nullptr);
         GameReport::Mark("mainOpenedAt");
         engine::Log::Info("loading: main screen opened");
