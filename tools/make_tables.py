@@ -50,14 +50,33 @@ def areas():
 
 # ---------------------------------------------------------------------------------------
 # Levels: row k is the total experience (= money earned) that completes level k.
-# Row 0 is 0: a new player starts level 1 with no experience. Step k costs 400 * 1.09^(k-1).
+# Row 0 is 0: a new player starts level 1 with no experience. Level k comes at minute
+# (k - 1)^1.8 of a new game played well (level 2 after a minute, then a level every few
+# minutes, slowing to hours past level 20): the experience is what the built-in planner
+# has earned by then (docs/BALANCE.md), interpolated on log scales and carried on past
+# the last point at its growth rate.
+EARNED_BY_MINUTE = [(1, 360), (2, 2260), (3, 6770), (5, 18900), (10, 49800), (20, 121000),
+                    (30, 216000), (40, 318000), (60, 580000), (90, 987000), (120, 1460000),
+                    (180, 2460000), (240, 3520000), (360, 5310000)]
+
+
+def earned_by(minute):
+    pts = EARNED_BY_MINUTE
+    if minute <= pts[0][0]:
+        return pts[0][1] * minute / pts[0][0]
+    for (m0, e0), (m1, e1) in zip(pts, pts[1:]):
+        if minute <= m1:
+            f = math.log(minute / m0) / math.log(m1 / m0)
+            return e0 * (e1 / e0) ** f
+    (m0, e0), (m1, e1) = pts[-2], pts[-1]
+    return e1 * (minute / m1) ** (math.log(e1 / e0) / math.log(m1 / m0))
+
+
 def levels():
     rows = []
-    total = 0.0
     for k in range(0, 101):
-        if k > 0:
-            total += 400 * 1.09 ** (k - 1)
-        rows.append({"ID": f"Lv{k}", "Exp": nice(total) if k else 0, "Level": k})
+        exp = nice(earned_by(k ** 1.8)) if k else 0
+        rows.append({"ID": f"Lv{k}", "Exp": exp, "Level": k})
     return rows
 
 
@@ -173,7 +192,7 @@ OTHER = [("速度", 1), ("速度", 3), ("雇佣", 2), ("增加砖块的价格", 
          ("雇佣", 3), ("一到三条水闸的收益", 2), ("速度", 15), ("增加顾客数量", 3), ("雇佣", 4),
          ("增加砖块的价格", 6), ("速度", 25), ("一到三条水闸的过闸速度", 4), ("雇佣", 5), ("展台收益", 8),
          ("速度", 40)]
-PLAYER_LV = [2, 3, 5, 7, 9, 12, 15, 18, 21, 25, 29, 33, 38, 43, 49, 55, 62]
+PLAYER_LV = [2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 11]
 DIAMONDS = [5, 10, 15, 25, 35, 45, 60, 75, 90, 110, 130, 150, 175, 200, 230, 260, 300]
 
 
