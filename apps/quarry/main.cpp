@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "Game/Scripts/Ads/VellSDK.h"
+#include "Game/Scripts/Economy/FossilManager.h"
 #include "Game/Scripts/Frame/ConfigManager.h"
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/GameSession.h"
@@ -475,8 +477,11 @@ int main(int argc, char** argv) {
     // Every error of the run counts, those met opening the save included.
     session.CountErrorsFrom(0);
     session.Boot();
-    if (o.seed)
+    if (o.seed) {
         if (Util* util = GameEntry::Util()) util->SetRandomSeed(*o.seed);
+        SetMuseumRandomSeed(*o.seed);
+    }
+    AutoPlayer::Seed(o.seed ? *o.seed : std::random_device{}());
     int status = 0;
     if (preview) {
         // Lists lay out for the screen they will be drawn on.

@@ -91,6 +91,7 @@ void AutoPlayer::StartIfConfigured() {
     AutoPlayer* player = g.GetComponent<AutoPlayer>();
     if (!player) player = g.AddComponent<AutoPlayer>();
     player->Policy = *s_Policy;
+    player->m_Rng.seed(s_Seed);
     engine::Log::Info(engine::Cat("autoplay: the built-in player plays (", engine::EnumName(*s_Policy), ")"));
 }
 
@@ -118,13 +119,17 @@ void AutoPlayer::Update() {
     if (FollowTutorial()) return;
     if (ClosePopups()) return;
     if (engine::Time::Now() >= m_NextCollect) {
-        m_NextCollect = engine::Time::Now() + kAutoPlayCollectSeconds;
+        m_NextCollect = engine::Time::Now() + Jitter(kAutoPlayCollectSeconds);
         if (Collect()) return;
     }
     if (engine::Time::Now() >= m_NextPlay) {
-        m_NextPlay = engine::Time::Now() + kAutoPlayPlaySeconds;
+        m_NextPlay = engine::Time::Now() + Jitter(kAutoPlayPlaySeconds);
         Play();
     }
+}
+
+double AutoPlayer::Jitter(double seconds) {
+    return seconds * std::uniform_real_distribution<double>(0.5, 1.5)(m_Rng);
 }
 
 bool AutoPlayer::Tap(engine::GameObject& control) {

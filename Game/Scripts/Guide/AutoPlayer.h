@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -42,6 +43,9 @@ class AutoPlayer final : public engine::Component {
     // The player of every game booted afterwards in this process (none: no
     // built-in player). Set before booting.
     static void Configure(std::optional<AutoPolicy> policy) { s_Policy = policy; }
+    // The seed of the player's own rhythm (how long it looks away between
+    // two decisions): one seed, one game; different seeds, different games.
+    static void Seed(uint32_t seed) { s_Seed = seed; }
     static std::optional<AutoPolicy> Configured() { return s_Policy; }
     // "idle", "greedy", "planner"; none for anything else.
     static std::optional<AutoPolicy> Parse(std::string_view name);
@@ -107,5 +111,10 @@ private:
     std::unordered_map<const void*, double> m_PannedTo;
     engine::Ref<engine::Component> m_Popup;  // the pop-up being waited out
 
+    // A pause of about `seconds` (half to one and a half times it).
+    double Jitter(double seconds);
+    std::mt19937 m_Rng;
+
     static inline std::optional<AutoPolicy> s_Policy;
+    static inline uint32_t s_Seed = 1;
 };
