@@ -72,6 +72,27 @@ inline nlohmann::json QuarryReport(const std::string& args) {
 // `cue`, sends it `sig` and reads it to its end. A run that outlives
 // `limitSeconds` in all is killed and reported as status -1 (no test
 // waits on that clock for a result: it only stops a hung run).
+// A run that traces its report every `every` game seconds: its result and the
+// trace's rows (the trace file is removed).
+struct TracedRun {
+    QuarryResult result;
+    std::vector<nlohmann::json> rows;
+};
+inline TracedRun QuarryTraced(const std::string& args, double every) {
+    static std::atomic<int> runs = 0;  // runs may go in parallel
+    const std::string trace = TempPath("trace" + std::to_string(runs++), ".jsonl");
+    TracedRun run;
+    std::ostringstream cmd;
+    cmd << args << " --trace " << trace << " --trace-every " << every;
+    run.result = Quarry(cmd.str());
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (auto row = nlohmann::json::parse(line, nullptr, false); row.is_object()) run.rows.push_back(row);
+    in.close();
+    std::filesystem::remove(trace);
+    return run;
+}
+
 inline QuarryResult QuarrySignalled(const std::vector<std::string>& args, const std::string& cue, int sig,
                                     double limitSeconds = 120) {
     QuarryResult r;

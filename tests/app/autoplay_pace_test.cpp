@@ -2,8 +2,6 @@
 // within three game minutes, the first level-up within ten.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,24 +12,18 @@ namespace {
 TEST(AutoplayPace, AFreshGameBuildsInThreeMinutesAndLevelsUpInTen) {
     if (Quarry("--help").out.find("--autoplay") == std::string::npos)
         GTEST_SKIP() << "this binary has no built-in player (--autoplay)";
-    const std::string trace = TempPath("autoplay-pace", ".jsonl");
-    // At ten times the speed a frame is a sixth of a second of game time: the
-    // trace every 5 s places each milestone within 5 s.
-    QuarryResult r = Quarry(
-        "--headless --save :memory: --fresh --autoplay=planner --seed 1 --speed 10 --seconds 600 "
-        "--trace " +
-        trace + " --trace-every 5 --report -");
+    // The trace every 5 s places each milestone within 5 s.
+    const TracedRun run = QuarryTraced(
+        "--headless --save :memory: --fresh --autoplay=planner --seed 1 --speed 10 --seconds 600 --report -",
+        5);
+    const QuarryResult& r = run.result;
     ASSERT_EQ(r.status, 0) << r.err;
     double firstBuilding = -1, firstLevelUp = -1;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        const nlohmann::json row = nlohmann::json::parse(line, nullptr, false);
-        if (!row.is_object()) continue;
+    for (const nlohmann::json& row : run.rows) {
         const double t = row.value("gameSeconds", 0.0);
         if (firstBuilding < 0 && row.value("buildingsCompleted", 0) >= 1) firstBuilding = t;
         if (firstLevelUp < 0 && row.value("level", 1) >= 2) firstLevelUp = t;
     }
-    std::filesystem::remove(trace);
     EXPECT_GE(firstBuilding, 0) << "no building in ten minutes";
     EXPECT_LE(firstBuilding, 180.0);
     EXPECT_GE(firstLevelUp, 0) << "no level-up in ten minutes";

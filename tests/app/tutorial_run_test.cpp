@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,19 +14,15 @@
 namespace {
 
 TEST(LongGame, AFreshAutoplayedGameRunsEveryTutorialSequenceInOrder) {
-    const std::string trace = TempPath("tutorial-run", ".jsonl");
     // A hundred times the speed: the player still reads each line for its
     // frames, and the run's three game hours take under a minute.
-    QuarryResult r = Quarry(
-        "--headless --save :memory: --fresh --autoplay=planner --seed 3 --speed 100 --seconds 11400 "
-        "--trace " +
-        trace + " --trace-every 60 --report -");
+    const TracedRun run = QuarryTraced(
+        "--headless --save :memory: --fresh --autoplay=planner --seed 3 --speed 100 --seconds 11400 --report "
+        "-",
+        60);
+    const QuarryResult& r = run.result;
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<nlohmann::json> rows;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        if (auto row = nlohmann::json::parse(line, nullptr, false); row.is_object()) rows.push_back(row);
-    std::filesystem::remove(trace);
+    const std::vector<nlohmann::json>& rows = run.rows;
     ASSERT_FALSE(rows.empty());
 
     // The sequences end one after another, in the order they are written for.

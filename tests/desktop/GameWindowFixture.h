@@ -17,25 +17,30 @@
 #include "platform/core/Panels.h"
 #include "platform/core/Preferences.h"
 
+// The hidden 540 x 960 window the game's pictures are taken in (offscreen
+// video, no audio device); none, with the reason, without an OpenGL context.
+inline std::unique_ptr<engine::DesktopWindow> OpenHiddenGameWindow(std::string& error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto window = std::make_unique<engine::DesktopWindow>();
+    engine::DesktopOptions o;
+    o.size = {540, 960};
+    o.hidden = true;
+    if (!window->Open(o, error)) window.reset();
+    return window;
+}
+
 class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
         store.SetInt("GuideID新手引导", 1);
         GuideManager::HoldSequences(true);  // as `quarry --panel`: no tutorial over the panels
         session = std::make_unique<GameSession>(store);
         session->Boot();
-        window = std::make_unique<engine::DesktopWindow>();
-        engine::DesktopOptions o;
-        o.size = {540, 960};
-        o.hidden = true;
         std::string error;
-        if (!window->Open(o, error)) {
-            window.reset();
-            GTEST_SKIP() << "no OpenGL context: " << error;
-        }
+        window = OpenHiddenGameWindow(error);
+        if (!window) GTEST_SKIP() << "no OpenGL context: " << error;
         auto& panels = session->GetEngine().Get<engine::PanelService>();
         ASSERT_TRUE(session->RunUntil([&panels] { return panels.Get<UIMain>() != nullptr; }, 60.0));
     }

@@ -19,6 +19,7 @@
 #include "Game/Scripts/Guide/UIFinger.h"
 #include "Game/Scripts/Guide/UIGuideMask.h"
 #include "Game/Scripts/UI/UIMain.h"
+#include "GameWindowFixture.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Panels.h"
 #include "platform/core/Preferences.h"
@@ -36,21 +37,13 @@ protected:
     // A new game (the tutorial on) with or without the built-in player, in a
     // hidden window, run until the main screen is up.
     void Start(std::optional<AutoPolicy> player) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::DataFolder::SetRoot(QUARRY_CONTENT_DIR);
         AutoPlayer::Configure(player);
         session = std::make_unique<GameSession>(store);
         session->Boot();
-        window = std::make_unique<engine::DesktopWindow>();
-        engine::DesktopOptions o;
-        o.size = {540, 960};
-        o.hidden = true;
         std::string error;
-        if (!window->Open(o, error)) {
-            window.reset();
-            GTEST_SKIP() << "no OpenGL context: " << error;
-        }
+        window = OpenHiddenGameWindow(error);
+        if (!window) GTEST_SKIP() << "no OpenGL context: " << error;
     }
     // Frames of 1/60 s until `done` holds (a dialog stops game time, so the
     // wait counts frames, not game seconds).
