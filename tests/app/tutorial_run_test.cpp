@@ -45,9 +45,10 @@ TEST(LongGame, AFreshAutoplayedGameRunsEveryTutorialSequenceInOrder) {
         }
         done = now;
         // The lock tutorial cannot start before the fourth area is dug out.
-        if (row.value("areasFinished", 0) < 4)
+        if (row.value("areasFinished", 0) < 4) {
             EXPECT_EQ(row.value("guideStep", std::string()).rfind("水闸引导", 0), std::string::npos)
                 << "at " << row.value("gameSeconds", 0.0) << " s";
+        }
     }
     EXPECT_EQ(done, order);
     ASSERT_GT(lockDoneAt, 0) << "the lock tutorial never ended";

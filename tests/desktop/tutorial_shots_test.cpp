@@ -123,6 +123,13 @@ TEST_F(TutorialShotTest, TheFirstFingerPointsThroughTheMask) {
     const engine::Rect r = finger->btnFinger->GetComponent<engine::RectTransform>()->CanvasRect();
     const glm::vec2 canvas = engine::UIRoot::Get().CanvasSize();
     EXPECT_TRUE(r.Center().x > 0 && r.Center().x < canvas.x && r.Center().y > 0 && r.Center().y < canvas.y);
+    // The whole hand is on the screen, even over a control in its corner.
+    ASSERT_NE(finger->Img_Finger.Get(), nullptr);
+    const engine::Rect hand = finger->Img_Finger->GetComponent<engine::RectTransform>()->CanvasRect();
+    EXPECT_GE(hand.min.x, -1.0f);
+    EXPECT_GE(hand.min.y, -1.0f);
+    EXPECT_LE(hand.max.x, canvas.x + 1.0f);
+    EXPECT_LE(hand.max.y, canvas.y + 1.0f);
     std::set<int> colours;
     for (int y = 0; y < shot.height; y += 4)
         for (int x = 0; x < shot.width; x += 4) {

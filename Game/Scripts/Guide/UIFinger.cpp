@@ -1,5 +1,7 @@
 #include "Game/Scripts/Guide/UIFinger.h"
 
+#include <algorithm>
+
 #include "Game/Scripts/Frame/GameEntry.h"
 #include "Game/Scripts/Frame/UIManager.h"
 #include "Game/Scripts/Guide/GuideManager.h"
@@ -51,8 +53,22 @@ void UIFinger::Place() {
         if (auto* rect = b->GetGameObject().GetComponent<engine::RectTransform>())
             rect->anchoredPosition = at + glm::vec2(m_Data->Offset.x, m_Data->Offset.y);
     if (engine::GameObject* finger = Img_Finger.Get()) {
-        // A gentle tap-tap bob, in real time (the world may be paused).
         engine::Transform& t = finger->GetTransform();
+        // The hand hangs below and to the right of its fingertip; over a
+        // control near the bottom or the right edge it is lifted or moved left
+        // just enough to stay on the screen (the tip stays on the control's
+        // upper or left part).
+        if (auto* rect = finger->GetComponent<engine::RectTransform>()) {
+            if (!m_FingerHome) m_FingerHome = rect->anchoredPosition;
+            const glm::vec2 canvas = engine::UIRoot::Get().CanvasSize();
+            const glm::vec2 tip = at + glm::vec2(m_Data->Offset.x, m_Data->Offset.y) + *m_FingerHome;
+            // The bob below takes the hand 18 units further down.
+            const float below = rect->pivot.y * rect->sizeDelta.y + 18.0f - tip.y;
+            const float beyond = tip.x + (1.0f - rect->pivot.x) * rect->sizeDelta.x - canvas.x;
+            rect->anchoredPosition =
+                *m_FingerHome + glm::vec2(-std::max(0.0f, beyond), std::max(0.0f, below));
+        }
+        // A gentle tap-tap bob, in real time (the world may be paused).
         m_Bob = engine::TweenLocalMove(t, t.LocalPosition() + glm::vec3(-18.0f, -18.0f, 0.0f), 0.45f)
                     .SetEase(engine::Ease::InOutQuad)
                     .SetLoops(-1, engine::LoopType::Yoyo)

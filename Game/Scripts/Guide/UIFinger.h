@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The tutorial's pointing finger: a darkened screen with a focus ring and a
 // finger button on the thing to press. Each press of the finger performs the
 // tutorial's action; after ClickTimes presses the panel closes itself.
@@ -50,5 +51,6 @@ private:
     void Place();
     std::shared_ptr<UIFingerData> m_Data = std::make_shared<UIFingerData>();
     engine::Tween m_Bob;
+    std::optional<glm::vec2> m_FingerHome;  // the hand's place in the layout
     bool m_Closing = false;
 };
