@@ -262,10 +262,15 @@ void AutoPlayer::Play() {
     GuideManager* guide = GameEntry::Guide();
     // While a sequence runs, the tutorial decides what happens.
     if (guide && guide->IsInGuide && !guide->IsGuideClear(GuideID::新手引导)) return;
-    if (DataManager* data = GameEntry::Data(); data && data->UserLevelCanLevelup()) {
-        data->UserLevelUp();
-        ++LevelUps;
-    }
+    // A level-up goes through the main screen's level button and the dialog it
+    // opens (claimed with the pop-ups), which pays the level's reward.
+    if (DataManager* data = GameEntry::Data(); data && data->UserLevelCanLevelup())
+        if (UIMain* main = guide ? guide->UIMain.Get() : nullptr)
+            if (engine::GameObject* button = main->CanLevelUp.Get(); AutoPlayUsable(button)) {
+                ++LevelUps;
+                Tap(*button);
+                return;
+            }
     if (TaskManager* tasks = GameEntry::Task(); tasks && guide && guide->IsGuideClear(GuideID::新手引导)) {
         for (const TaskData* t : tasks->GetStateShowTaskDatas())
             if (t && tasks->ClaimTask(*t)) ++Claims;
