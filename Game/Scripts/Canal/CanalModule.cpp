@@ -32,10 +32,9 @@ public:
 
     void Start(StartStage stage) override {
         if (stage != StartStage::MapLoaded) return;
-        // Stand-in until the lock tutorial's "mark clear" lands: a lock tutorial
-        // that counts as done without having run (switched off, skipped) must
-        // leave the factory open, as the tutorial itself would have, or no
-        // waterway could ever open.
+        // A lock tutorial that counts as done without having run (switched
+        // off, skipped) leaves the factory open, as the tutorial itself would
+        // have, or no waterway could ever open.
         MapManager* map = GameEntry::Map();
         if (map && !map->FactoryUnLock() && GuideManager::kGuideID.Get(GuideID::水闸引导)) {
             engine::Log::Info("the lock tutorial is done: the factory is open");

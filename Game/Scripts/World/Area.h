@@ -1,8 +1,6 @@
 #pragma once
 // One dig area: a slab of 66 block slots (BlockPos children, 11 rows of 6) and
-// the slab object "完整土块", a child of its waterway. Data only for now: the
-// start-up, the dig order and the lock-chamber operations arrive with the area
-// module.
+// the slab object "完整土块", a child of its waterway.
 #include <functional>
 #include <vector>
 

@@ -1,8 +1,7 @@
 #pragma once
 // One soil block of an area, pooled under the name "Block". The asset sets the
 // pillar and stone objects, the drilling spot and the dig animator; the rest is
-// filled when an area places the block on its slot. Data only for now: the dig
-// behaviour arrives with the block module.
+// filled when an area places the block on its slot.
 #include <functional>
 #include <string_view>
 #include <vector>

@@ -1,7 +1,6 @@
 #pragma once
 // The animated part of a block: the dig animation(s) with their marked frames
 // (one dig per marked frame, ordinals 0 to 11) and one rock per marked frame.
-// Data only for now: the frame events arrive with the block module.
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>

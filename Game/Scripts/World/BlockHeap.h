@@ -1,8 +1,7 @@
 #pragma once
 // An area's block heap, pooled under the name "BlockHeap": six pile objects
 // (small piles of kinds 0-2, then large ones) and the rocks' landing points are
-// set on the pooled object. Data only for now: the heap behaviour arrives with
-// the heap module.
+// set on the pooled object.
 #include <vector>
 
 #include "Game/Scripts/Frame/PoolObj.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The factory decoration of the tutorial: two fans, the valve wheel, the
-// running water and its jet effect. Data only for now: the fans' spin and the
-// valve sequence arrive with the map module.
+// running water and its jet effect; the fans spin and the valve sequence
+// plays when the lock tutorial opens the factory.
 #include <functional>
 #include <glm/glm.hpp>
 
