@@ -15,6 +15,7 @@
 #include "Game/Scripts/UI/UIBuildingReward.h"
 #include "Game/Scripts/UI/UIFossil.h"
 #include "Game/Scripts/Vehicles/MechanicalArm.h"
+#include "Game/Scripts/World/BuildingTips.h"
 #include "Game/Scripts/World/Factory.h"
 #include "Game/Scripts/World/WaterWay.h"
 #include "MapFixture.h"
@@ -197,6 +198,26 @@ TEST_F(MapManagerTest, TappingABuildingWithAReadyRewardOpensTheDiamondDialogButA
     EXPECT_TRUE(dialog->Data().IsDiamond);
     EXPECT_EQ(dialog->Data().Building.Get(), picked);
     EXPECT_FALSE(dialog->Data().Area);
+}
+
+// A building's tip floats just above its own roof, whatever the building's
+// scale: a tip tens of units up is off the screen when the building is on it.
+TEST_F(MapManagerTest, EveryBuildingsTipStandsJustAboveItsRoof) {
+    BootMap();
+    int checked = 0;
+    for (const auto& ref : Map()->AllBuildingBase) {
+        auto* b = dynamic_cast<BuildingBase*>(ref.Get());
+        if (!b || !b->tips || !b->boxCollider) continue;
+        const engine::ColliderShape box = b->boxCollider->WorldShape();
+        const glm::vec3 tip = b->tips->GetTransform().Position();
+        SCOPED_TRACE(b->GetGameObject().Name());
+        EXPECT_GT(tip.y, box.max.y) << "inside or under the building";
+        EXPECT_LT(tip.y, box.max.y + 3.0f) << "floating far above the building";
+        EXPECT_NEAR(tip.x, 0.5f * (box.min.x + box.max.x), 0.5f * (box.max.x - box.min.x));
+        EXPECT_NEAR(tip.z, 0.5f * (box.min.z + box.max.z), 0.5f * (box.max.z - box.min.z));
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(MapManagerTest, ABuildingWithoutAReadyRewardOpensNothing) {

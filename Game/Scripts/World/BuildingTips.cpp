@@ -48,9 +48,22 @@ engine::GameObject* BuildingTips::Panel() const {
     return p ? p : &img->GetGameObject();
 }
 
+namespace {
+// Building units between the roof and the tip's anchor (the badge hangs
+// round it).
+constexpr float kRoofGap = 0.3f;
+}  // namespace
+
 void BuildingTips::Init(::BuildingBase* data, std::function<void()> onComplete) {
     GetTransform().SetLocalScale(glm::vec3(0.05f));
-    GetTransform().SetLocalPosition(glm::vec3(0.0f, 17.0f, 0.0f));
+    // The tip floats just above its building's roof: the building's collider
+    // spans its finished model (in the building's own units, whatever scale
+    // the map gives it). Without a collider, 17 units above the building's
+    // foot, the height of a building at scale 1.
+    float y = 17.0f;
+    if (engine::BoxCollider* box = data ? data->boxCollider.Get() : nullptr)
+        y = box->Center().y + 0.5f * box->Size().y + kRoofGap;
+    GetTransform().SetLocalPosition(glm::vec3(0.0f, y, 0.0f));
     BuildingBase = engine::Ref<::BuildingBase>(data);
     _data = data ? data->Data : nullptr;
     GetGameObject().SetActive(true);
