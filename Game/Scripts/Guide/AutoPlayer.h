@@ -2,9 +2,10 @@
 // The built-in player (`quarry --autoplay`): follows the tutorial, then keeps
 // playing. It acts as a player does, through the pointer: it presses the
 // tutorial's finger, taps dialogs on (giving each line a moment to read),
-// closes pop-ups the tutorial waits behind, and presses the main screen's
-// upgrade buttons. Where the interface offers no control for an action yet, it
-// does what the control would (the research service, the wallet, the tasks).
+// closes pop-ups the tutorial waits behind, presses the main screen's upgrade
+// rows and its level button (claiming the level-up dialog). Research-panel
+// items and tasks it buys and claims as the research and task panels' buttons
+// do, through their services, without opening those panels.
 //
 // Policies (what it buys; all of them follow the tutorial, level up, claim
 // tasks and stage boxes):
