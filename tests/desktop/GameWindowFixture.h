@@ -30,6 +30,17 @@ inline std::unique_ptr<engine::DesktopWindow> OpenHiddenGameWindow(std::string& 
     return window;
 }
 
+// The window's picture of the session's game, written to the test folder
+// under `name`, and read back.
+inline DesktopFixture::Picture ShootGameWindow(engine::DesktopWindow& window, GameSession& session,
+                                               const std::string& name) {
+    const std::string path = ::testing::TempDir() + name;
+    std::string error;
+    EXPECT_TRUE(window.Screenshot(session.GetEngine(), path, error)) << error;
+    std::printf("screenshot: %s\n", path.c_str());
+    return DesktopFixture::LoadPng(path);
+}
+
 class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,13 +66,8 @@ protected:
             session->Step(1.0 / 60);
         }
     }
-    // The window's picture, written to the test folder under `name`.
     DesktopFixture::Picture Shoot(const std::string& name) {
-        std::string path = ::testing::TempDir() + name;
-        std::string error;
-        EXPECT_TRUE(window->Screenshot(session->GetEngine(), path, error)) << error;
-        std::printf("screenshot: %s\n", path.c_str());
-        return DesktopFixture::LoadPng(path);
+        return ShootGameWindow(*window, *session, name);
     }
 
     engine::MemoryPreferences store;

@@ -57,11 +57,7 @@ protected:
     }
     engine::PanelService& Panels() { return session->GetEngine().Get<engine::PanelService>(); }
     DesktopFixture::Picture Shoot(const std::string& name) {
-        const std::string path = ::testing::TempDir() + name;
-        std::string error;
-        EXPECT_TRUE(window->Screenshot(session->GetEngine(), path, error)) << error;
-        std::printf("screenshot: %s\n", path.c_str());
-        return DesktopFixture::LoadPng(path);
+        return ShootGameWindow(*window, *session, name);
     }
     engine::MemoryPreferences store;
     std::unique_ptr<GameSession> session;
