@@ -127,30 +127,30 @@ public:
     using Entry = typename Codec::Entry;
 
     // `note` describes a default the owner works out (shown in the table of keys).
-    constexpr StoredKey(std::string_view name, Entry spec = {}, std::string_view note = {})
-        : name_(name), spec_(spec), note_(note) {}
+    constexpr StoredKey(std::string_view name, Entry entry = {}, std::string_view note = {})
+        : name_(name), entry_(entry), note_(note) {}
 
-    auto Get() const { return Codec::Read(name_, spec_); }
+    auto Get() const { return Codec::Read(name_, entry_); }
     // With a default (or a range) the owner works out at the time of reading.
-    auto Get(const Entry& spec) const { return Codec::Read(name_, spec); }
+    auto Get(const Entry& entry) const { return Codec::Read(name_, entry); }
     template <typename V>
     void Set(const V& value) const {
-        Codec::Write(name_, value, spec_);
+        Codec::Write(name_, value, entry_);
     }
     bool Has() const { return engine::Prefs().HasKey(name_); }
 
     constexpr std::string_view Name() const { return name_; }
-    constexpr const Entry& GetSpec() const { return spec_; }
+    constexpr const Entry& GetEntry() const { return entry_; }
     StoredKeyInfo Info() const {
         return {std::string(name_),
                 Codec::kEncoding,
-                note_.empty() ? Codec::DefaultText(spec_) : std::string(note_),
+                note_.empty() ? Codec::DefaultText(entry_) : std::string(note_),
                 {}};
     }
 
 private:
     std::string_view name_;
-    Entry spec_;
+    Entry entry_;
     std::string_view note_;
 };
 
@@ -162,8 +162,8 @@ public:
 
     // `partName` names the variable part in the table of keys ("ID", "Name" ...).
     constexpr StoredKeys(std::string_view prefix, std::string_view partName, std::string_view suffix,
-                         Entry spec = {}, std::string_view note = {})
-        : prefix_(prefix), partName_(partName), suffix_(suffix), spec_(spec), note_(note) {}
+                         Entry entry = {}, std::string_view note = {})
+        : prefix_(prefix), partName_(partName), suffix_(suffix), entry_(entry), note_(note) {}
 
     std::string Key(const Part& part) const {
         std::string k;
@@ -178,22 +178,22 @@ public:
         }
         return k;
     }
-    auto Get(const Part& part) const { return Codec::Read(Key(part), spec_); }
-    auto Get(const Part& part, const Entry& spec) const { return Codec::Read(Key(part), spec); }
+    auto Get(const Part& part) const { return Codec::Read(Key(part), entry_); }
+    auto Get(const Part& part, const Entry& entry) const { return Codec::Read(Key(part), entry); }
     template <typename V>
     void Set(const Part& part, const V& value) const {
-        Codec::Write(Key(part), value, spec_);
+        Codec::Write(Key(part), value, entry_);
     }
     bool Has(const Part& part) const { return engine::Prefs().HasKey(Key(part)); }
 
-    constexpr const Entry& GetSpec() const { return spec_; }
+    constexpr const Entry& GetEntry() const { return entry_; }
     StoredKeyInfo Info() const {
         std::string pattern;
         if (!prefix_.empty()) pattern.append("\"").append(prefix_).append("\" + ");
         pattern.append(partName_);
         if (!suffix_.empty()) pattern.append(" + \"").append(suffix_).append("\"");
         return {
-            pattern, Codec::kEncoding, note_.empty() ? Codec::DefaultText(spec_) : std::string(note_), {}};
+            pattern, Codec::kEncoding, note_.empty() ? Codec::DefaultText(entry_) : std::string(note_), {}};
     }
 
 private:
@@ -205,7 +205,7 @@ private:
     }
 
     std::string_view prefix_, partName_, suffix_;
-    Entry spec_;
+    Entry entry_;
     std::string_view note_;
 };
 

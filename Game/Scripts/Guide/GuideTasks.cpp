@@ -258,11 +258,16 @@ bool GuideTargetSearch::RetryDue() {
     return !started && GuideRetryDue(m_NextTry);
 }
 
-void Move2Pos::OnStart() {
+void GuideCameraStep::OnStart() {
     reached = false;
     ++m_Run;
     m_Search.Begin();
     TryStart();
+}
+
+TaskStatus GuideCameraStep::OnUpdate() {
+    if (m_Search.RetryDue()) TryStart();
+    return reached ? TaskStatus::Success : TaskStatus::Running;
 }
 
 bool Move2Pos::TryStart() {
@@ -278,18 +283,6 @@ bool Move2Pos::TryStart() {
         reached = true;
     });
     return true;
-}
-
-TaskStatus Move2Pos::OnUpdate() {
-    if (m_Search.RetryDue()) TryStart();
-    return reached ? TaskStatus::Success : TaskStatus::Running;
-}
-
-void CameraFollow::OnStart() {
-    reached = false;
-    ++m_Run;
-    m_Search.Begin();
-    TryStart();
 }
 
 bool CameraFollow::TryStart() {
@@ -310,11 +303,6 @@ bool CameraFollow::TryStart() {
                           reached = true;
                       });
     return true;
-}
-
-TaskStatus CameraFollow::OnUpdate() {
-    if (m_Search.RetryDue()) TryStart();
-    return reached ? TaskStatus::Success : TaskStatus::Running;
 }
 
 void CancelCameraFollow::OnStart() {

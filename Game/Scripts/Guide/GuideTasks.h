@@ -111,12 +111,28 @@ private:
     double m_NextTry = 0.0;
 };
 
-class Move2Pos final : public engine::ActionTask {
-    ENGINE_TASK(Move2Pos)
+// A step that takes the camera to a target object (given, or found by name
+// and looked for again while it is missing) and succeeds once it is there.
+class GuideCameraStep : public engine::ActionTask {
+public:
     engine::SharedGameObject targetObj;
     std::string targetName;
     glm::vec3 offset{0.0f};
     float size = 20.0f;
+    void OnStart() override;
+    engine::TaskStatus OnUpdate() override;
+
+    bool reached = false;
+
+protected:
+    // Starts the camera's move when the target is found; false while it is not.
+    virtual bool TryStart() = 0;
+    GuideTargetSearch m_Search;
+    int m_Run = 0;  // which run of the step a late callback belongs to
+};
+
+class Move2Pos final : public GuideCameraStep {
+    ENGINE_TASK(Move2Pos)
     float sp = 0.0f;
     std::string onReachEventKey;
     EventID onReachEventEnumKey = EventID::RefreshDataUI;
@@ -124,37 +140,21 @@ class Move2Pos final : public engine::ActionTask {
         f("targetObj", targetObj)("targetName", targetName)("offset", offset)("size", size)("sp", sp);
         f("onReachEventKey", onReachEventKey)("onReachEventEnumKey", onReachEventEnumKey);
     }
-    void OnStart() override;
-    engine::TaskStatus OnUpdate() override;
-
-    bool reached = false;
 
 private:
-    bool TryStart();
-    GuideTargetSearch m_Search;
-    int m_Run = 0;
+    bool TryStart() override;
 };
 
-class CameraFollow final : public engine::ActionTask {
+class CameraFollow final : public GuideCameraStep {
     ENGINE_TASK(CameraFollow)
-    engine::SharedGameObject targetObj;
-    std::string targetName;
-    glm::vec3 offset{0.0f};
-    float size = 20.0f;
     bool needMove = true;
     void Reflect(engine::TaskFields& f) override {
         f("targetObj", targetObj)("targetName", targetName)("offset", offset)("size", size)("needMove",
                                                                                             needMove);
     }
-    void OnStart() override;
-    engine::TaskStatus OnUpdate() override;
-
-    bool reached = false;
 
 private:
-    bool TryStart();
-    GuideTargetSearch m_Search;
-    int m_Run = 0;
+    bool TryStart() override;
 };
 
 class CancelCameraFollow final : public engine::ActionTask {
